@@ -1,0 +1,124 @@
+#include "app/cli.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+namespace app {
+
+const char* GetUsage() {
+    return "usage: vessik [options]\n"
+           "  --headless         run without a window or sound, on a virtual clock\n"
+           "  --seconds S        run S seconds of the clock, then quit cleanly\n"
+           "  --fps N            frames per second of the virtual clock (1-1000, default 60)\n"
+           "  --data-dir DIR     where saved data lives (default $XDG_DATA_HOME/vessik)\n"
+           "  --network MODE     reachability: online, carrier or offline (default online)\n"
+           "  --help             show this text\n"
+           "  --version          show the version\n";
+}
+
+namespace {
+
+bool ParseSeconds(const std::string& text, double& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    double value = std::strtod(text.c_str(), &end);
+    if (errno != 0 || *end != '\0' || !std::isfinite(value) || value < 0) return false;
+    out = value;
+    return true;
+}
+
+bool ParseFps(const std::string& text, int& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    long value = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || value < 1 || value > 1000) return false;
+    out = static_cast<int>(value);
+    return true;
+}
+
+bool ParseNetwork(const std::string& text, NetworkReachability& out) {
+    if (text == "online") out = NetworkReachability::ReachableViaLocalAreaNetwork;
+    else if (text == "carrier") out = NetworkReachability::ReachableViaCarrierDataNetwork;
+    else if (text == "offline") out = NetworkReachability::NotReachable;
+    else return false;
+    return true;
+}
+
+}  // namespace
+
+std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
+    Options options;
+    for (size_t n = 0; n < args.size(); ++n) {
+        std::string flag = args[n];
+        std::optional<std::string> inlineValue;
+        if (size_t eq = flag.find('='); flag.rfind("--", 0) == 0 && eq != std::string::npos) {
+            inlineValue = flag.substr(eq + 1);
+            flag.resize(eq);
+        }
+        auto takeValue = [&](std::string& out) {
+            if (inlineValue) {
+                out = *inlineValue;
+                return true;
+            }
+            if (n + 1 >= args.size()) {
+                error = flag + " needs a value";
+                return false;
+            }
+            out = args[++n];
+            return true;
+        };
+        auto noValue = [&] {
+            if (!inlineValue) return true;
+            error = flag + " takes no value";
+            return false;
+        };
+
+        std::string value;
+        if (flag == "--headless") {
+            if (!noValue()) return std::nullopt;
+            options.headless = true;
+        } else if (flag == "--help" || flag == "-h") {
+            if (!noValue()) return std::nullopt;
+            options.help = true;
+        } else if (flag == "--version") {
+            if (!noValue()) return std::nullopt;
+            options.version = true;
+        } else if (flag == "--seconds") {
+            if (!takeValue(value)) return std::nullopt;
+            double seconds = 0;
+            if (!ParseSeconds(value, seconds)) {
+                error = "--seconds: \"" + value + "\" is not a number of seconds (0 or more)";
+                return std::nullopt;
+            }
+            options.seconds = seconds;
+        } else if (flag == "--fps") {
+            if (!takeValue(value)) return std::nullopt;
+            if (!ParseFps(value, options.fps)) {
+                error = "--fps: \"" + value + "\" is not a whole number from 1 to 1000";
+                return std::nullopt;
+            }
+        } else if (flag == "--data-dir") {
+            if (!takeValue(value)) return std::nullopt;
+            if (value.empty()) {
+                error = "--data-dir: the folder name is empty";
+                return std::nullopt;
+            }
+            options.dataDir = value;
+        } else if (flag == "--network") {
+            if (!takeValue(value)) return std::nullopt;
+            if (!ParseNetwork(value, options.network)) {
+                error = "--network: \"" + value + "\" is not online, carrier or offline";
+                return std::nullopt;
+            }
+        } else {
+            error = "unknown argument \"" + args[n] + "\"";
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+}  // namespace app

@@ -1,0 +1,28 @@
+#pragma once
+// The command line of `vessik`.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/platform/platform.h"
+
+namespace app {
+
+using vk::NetworkReachability;
+
+struct Options {
+    bool headless = false;
+    std::optional<double> seconds;  // run this much clock time, then quit
+    int fps = 60;
+    std::string dataDir;
+    NetworkReachability network = NetworkReachability::ReachableViaLocalAreaNetwork;
+    bool help = false;
+    bool version = false;
+};
+
+// nullopt with `error` set when an argument is unknown or a value is bad.
+std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
+const char* GetUsage();
+
+}  // namespace app

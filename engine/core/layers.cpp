@@ -1,0 +1,53 @@
+#include "engine/core/layers.h"
+
+namespace vk {
+namespace {
+
+std::array<std::string, Layers::kCount> DefaultNames() {
+    std::array<std::string, Layers::kCount> names;
+    names[0] = "Default";
+    names[1] = "TransparentFX";
+    names[2] = "Ignore Raycast";
+    names[4] = "Water";
+    names[5] = "UI";
+    return names;
+}
+
+std::array<std::string, Layers::kCount>& Names() {
+    static std::array<std::string, Layers::kCount> names = DefaultNames();
+    return names;
+}
+
+}  // namespace
+
+int Layers::NameToLayer(std::string_view name) {
+    if (name.empty()) return -1;
+    for (int n = 0; n < kCount; ++n)
+        if (Names()[static_cast<size_t>(n)] == name) return n;
+    return -1;
+}
+
+const std::string& Layers::LayerToName(int layer) {
+    static const std::string none;
+    if (layer < 0 || layer >= kCount) return none;
+    return Names()[static_cast<size_t>(layer)];
+}
+
+bool Layers::SetName(int layer, std::string_view name) {
+    if (layer < 8 || layer >= kCount) return false;
+    Names()[static_cast<size_t>(layer)] = std::string(name);
+    return true;
+}
+
+uint32_t Layers::GetMask(std::initializer_list<std::string_view> names) {
+    uint32_t mask = 0;
+    for (std::string_view name : names) {
+        int layer = NameToLayer(name);
+        if (layer >= 0) mask |= 1u << layer;
+    }
+    return mask;
+}
+
+void Layers::ResetNames() { Names() = DefaultNames(); }
+
+}  // namespace vk

@@ -1,0 +1,16 @@
+#pragma once
+// The world's side of the handle tables: allocation, and resolving targets that
+// are marked destroyed but not yet gone (the end-of-frame cleanup needs them).
+
+#include "engine/core/handle.h"
+
+namespace vk::detail {
+
+ObjectId AllocObject(GameObject* object);
+void FreeObject(ObjectId id);
+ComponentId AllocComponent(Component* component);
+void FreeComponent(ComponentId id);
+GameObject* ResolveObjectRaw(ObjectId id);
+Component* ResolveComponentRaw(ComponentId id);
+
+}  // namespace vk::detail

@@ -1,0 +1,168 @@
+#pragma once
+// The world: every live scene object, the build list of scenes, the clock and
+// the scheduler, and the frame that runs the components' steps.
+//
+// One frame (Step):
+//   1. the clock advances
+//   2. a scene load requested last frame replaces the scene (creation steps run)
+//   3. Start of components that became active and enabled since the last frame
+//   4. fixed steps (FixedUpdate, systems), as many as game time needs
+//   5. Update
+//   6. delayed calls, then timed routines
+//   7. LateUpdate
+//   8. objects and components destroyed during the frame go (OnDisable, OnDestroy)
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/clock.h"
+#include "engine/core/game_object.h"
+#include "engine/core/scheduler.h"
+
+namespace vk {
+
+struct TypeInfo;
+
+// One scene of the build list. `validate` reads and checks the scene before
+// anything is unloaded (empty: always fine); `build` creates its objects.
+struct SceneEntry {
+    std::string name;
+    std::function<bool(std::string& error)> validate;
+    std::function<void(World& world)> build;
+};
+
+// Engine subsystems (physics, audio, UI) that run alongside the components.
+class WorldSystem {
+public:
+    virtual ~WorldSystem() = default;
+    virtual void FixedStep(World& /*world*/, float /*dt*/) {}
+    virtual void AfterUpdate(World& /*world*/) {}
+    virtual void EndFrame(World& /*world*/) {}
+};
+
+class World {
+public:
+    World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+    // Frees everything without running any step, as a killed process would.
+    // Call DestroyAll first for an orderly quit.
+    ~World();
+
+    Clock& GetClock() { return clock_; }
+    const Clock& GetClock() const { return clock_; }
+    Scheduler& GetScheduler() { return scheduler_; }
+
+    // ---- objects ----
+    GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
+    // Deferred to the end of the frame; handles read empty at once, and
+    // lookups skip the object and its children from now on.
+    void Destroy(GameObject& object);
+    void Destroy(Component& component);
+    // Survives scene loads; marks the object's root.
+    void DontDestroyOnLoad(GameObject& object);
+
+    // "/Root/Child/Leaf" from a root of the scene or of the persistent objects;
+    // a plain name finds the first active object of that name anywhere.
+    GameObject* Find(std::string_view path) const;
+    GameObject* FindWithTag(std::string_view tag) const;
+    std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+    std::vector<Component*> FindComponents(const TypeInfo& type, bool includeInactive = false) const;
+    std::vector<GameObject*> GetRootObjects() const;
+    size_t GetObjectCount() const { return objects_.size(); }
+
+    // ---- scenes ----
+    void SetBuildList(std::vector<SceneEntry> scenes);
+    int GetSceneCount() const { return static_cast<int>(scenes_.size()); }
+    const SceneEntry* GetSceneEntry(int index) const;
+    int FindScene(std::string_view name) const;
+    // Single mode: the scene replaces every object but the persistent ones on
+    // the next frame. False (with an error line) for an index or name not in
+    // the build list.
+    bool LoadScene(int index);
+    bool LoadScene(std::string_view name);
+    // Loads at once, outside a frame: the launch. False with the reason when
+    // the scene does not validate; the current scene then stays.
+    bool LoadSceneNow(int index, std::string* error = nullptr);
+    int GetActiveSceneIndex() const { return activeScene_; }
+    const std::string& GetActiveSceneName() const;
+    int GetLoadCount() const { return loadCount_; }
+    void SetSceneLoadObserver(std::function<void(int index, const std::string& name)> observer) {
+        onSceneLoaded_ = std::move(observer);
+    }
+
+    // ---- frames ----
+    // One frame of `realDelta` seconds.
+    void Step(double realDelta);
+    // Start of every component waiting for it (also the end of the launch).
+    void RunStartPhase();
+    void SendApplicationPause(bool paused);
+    // An orderly quit: OnApplicationQuit, then every object is destroyed with its steps.
+    void DestroyAll();
+
+    void AddSystem(WorldSystem* system) { systems_.push_back(system); }
+    void RemoveSystem(WorldSystem* system);
+
+private:
+    friend class GameObject;
+    friend class Component;
+
+    void Register(Component& component, const TypeInfo& type);
+    // The component became (in)active-and-enabled: first Awake, OnEnable/OnDisable, Start queue.
+    void Refresh(Component& component);
+    void DestroyNow(GameObject& object);
+    void DestroyNow(Component& component);
+    void MarkDestroyed(GameObject& object);
+    void FlushDestroyed();
+    void ApplyPendingLoad();
+    void UnloadScene();
+    void BuildScene(int index);
+    void RunCreationSteps(const std::vector<GameObject*>& created);
+    void Compact();
+
+    Clock clock_;
+    Scheduler scheduler_{clock_};
+    std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
+    std::vector<Component*> updates_, fixedUpdates_, lateUpdates_;
+    std::vector<ComponentId> pendingStart_;
+    std::vector<ObjectId> pendingDestroyObjects_;
+    std::vector<ComponentId> pendingDestroyComponents_;
+    std::vector<WorldSystem*> systems_;
+    std::vector<SceneEntry> scenes_;
+    int activeScene_ = -1;
+    int pendingScene_ = -1;
+    int loadCount_ = 0;
+    bool building_ = false;
+    std::vector<GameObject*> built_;
+    bool needsCompact_ = false;
+    double fixedAccumulator_ = 0;
+    std::function<void(int, const std::string&)> onSceneLoaded_;
+};
+
+template <class T>
+T* World::FindObjectOfType(bool includeInactive) const {
+    for (const auto& object : objects_) {
+        if (object->IsDestroyed() || (!includeInactive && !object->IsActiveInHierarchy())) continue;
+        if (T* t = object->GetComponent<T>()) return t;
+    }
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
+    std::vector<T*> out;
+    for (const auto& object : objects_) {
+        if (object->IsDestroyed() || (!includeInactive && !object->IsActiveInHierarchy())) continue;
+        for (T* t : object->template GetComponents<T>()) out.push_back(t);
+    }
+    return out;
+}
+
+}  // namespace vk

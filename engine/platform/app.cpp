@@ -1,0 +1,114 @@
+#include "engine/platform/app.h"
+
+#include <chrono>
+#include <cstdlib>
+
+#include "engine/core/layers.h"
+#include "engine/core/log.h"
+#include "engine/core/reflection.h"
+
+namespace vk {
+namespace {
+
+App* current = nullptr;
+
+double Now() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+App::App(AppOptions options, std::unique_ptr<Platform> platform, std::vector<SceneEntry> buildList)
+    : options_(std::move(options)), platform_(std::move(platform)), buildList_(std::move(buildList)) {
+    if (options_.fps <= 0) options_.fps = 60;
+    if (options_.dataDir.empty()) options_.dataDir = GetDefaultDataDir();
+    prefs_ = std::make_unique<PrefStore>(options_.dataDir + "/preferences");
+}
+
+App::~App() {
+    if (launched_ && !ended_) Kill();
+    if (current == this) current = nullptr;
+}
+
+App& App::Get() {
+    if (!current) {
+        Log::Error("app", "no app is running");
+        std::abort();
+    }
+    return *current;
+}
+
+App* App::GetCurrent() { return current; }
+
+std::string App::GetDefaultDataDir() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg == '/') return std::string(xdg) + "/vessik";
+    const char* home = std::getenv("HOME");
+    return std::string(home && *home ? home : ".") + "/.local/share/vessik";
+}
+
+bool App::Launch(std::string* error) {
+    current = this;
+    // A launch is a fresh process as far as the game can tell.
+    Registry::Get().ResetStatics();
+    Layers::ResetNames();
+    prefs_->Load();
+    world_ = std::make_unique<World>();
+    world_->SetBuildList(buildList_);
+    std::string why;
+    if (!world_->LoadSceneNow(0, &why)) {
+        if (error) *error = why;
+        Log::Error("app", "cannot start: scene 0: " + why);
+        world_.reset();
+        return false;
+    }
+    world_->RunStartPhase();
+    launched_ = true;
+    lastRealTime_ = Now();
+    return true;
+}
+
+void App::Frame() {
+    if (options_.virtualClock) {
+        Frame(GetFrameStep());
+        return;
+    }
+    double now = Now();
+    double delta = lastRealTime_ < 0 ? 0 : now - lastRealTime_;
+    lastRealTime_ = now;
+    Frame(delta);
+}
+
+void App::Frame(double realDelta) {
+    if (!IsRunning()) return;
+    if (background_) {
+        world_->GetClock().AdvanceRealtime(realDelta);
+        return;
+    }
+    world_->Step(realDelta);
+}
+
+void App::SetBackground(bool background) {
+    if (!IsRunning() || background == background_) return;
+    background_ = background;
+    world_->SendApplicationPause(background);
+    if (background) prefs_->Commit();
+}
+
+bool App::Quit() {
+    if (!IsRunning()) return true;
+    world_->DestroyAll();
+    bool flushed = prefs_->Commit();
+    ended_ = true;
+    world_.reset();
+    return flushed;
+}
+
+void App::Kill() {
+    if (!IsRunning()) return;
+    ended_ = true;
+    world_.reset();
+}
+
+}  // namespace vk

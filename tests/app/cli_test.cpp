@@ -1,0 +1,43 @@
+#include "app/cli.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(CommandLine, AcceptsEveryFlagInBothSpellings) {
+    std::string error;
+    auto options = app::ParseCommandLine(
+        {"--headless", "--seconds", "2.5", "--fps=30", "--data-dir", "/tmp/v", "--network", "carrier"}, error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_TRUE(options->headless);
+    EXPECT_EQ(options->seconds, 2.5);
+    EXPECT_EQ(options->fps, 30);
+    EXPECT_EQ(options->dataDir, "/tmp/v");
+    EXPECT_EQ(options->network, vk::NetworkReachability::ReachableViaCarrierDataNetwork);
+}
+
+TEST(CommandLine, BadArgumentsAreNamed) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--fly"}, "unknown argument \"--fly\""},
+        {{"--seconds"}, "--seconds needs a value"},
+        {{"--seconds", "-1"}, "--seconds: \"-1\""},
+        {{"--seconds", "inf"}, "--seconds: \"inf\""},
+        {{"--seconds", "3s"}, "--seconds: \"3s\""},
+        {{"--fps", "0"}, "--fps: \"0\""},
+        {{"--fps", "60.5"}, "--fps: \"60.5\""},
+        {{"--data-dir="}, "--data-dir: the folder name is empty"},
+        {{"--headless=yes"}, "--headless takes no value"},
+        {{"--network", "wifi"}, "--network: \"wifi\""},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(app::ParseCommandLine(c.args, error));
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/ref.h"
+#include "tests/support/world_context.h"
+
+using vktest::Journal;
+using vktest::Recorder;
+
+namespace {
+
+using Steps = std::vector<std::string>;
+
+class World : public ::testing::Test, public vktest::WorldContext {
+protected:
+    // Two scenes: "A" with objects a1 and a2 (a2 starts inactive), "B" with b1.
+    void SetUp() override {
+        world.SetBuildList({
+            {"A", {}, [](vk::World& w) {
+                 w.CreateObject("a1").AddComponent<Recorder>().logUpdates = false;
+                 vk::GameObject& a2 = w.CreateObject("a2");
+                 a2.AddComponent<Recorder>().logUpdates = false;
+                 a2.SetActive(false);
+             }},
+            {"B", {}, [](vk::World& w) { w.CreateObject("b1").AddComponent<Recorder>().logUpdates = false; }},
+        });
+    }
+};
+
+TEST_F(World, SceneCreationStepsAllRunBeforeAnyStartAndStartBeforeUpdate) {
+    ASSERT_TRUE(world.LoadSceneNow(0));
+    EXPECT_EQ(Journal(), (Steps{"a1.Awake", "a1.OnEnable"})) << "inactive a2 must not wake";
+    world.RunStartPhase();
+    world.FindObjectOfType<Recorder>()->logUpdates = true;
+    Frames(1);
+    EXPECT_EQ(Journal(), (Steps{"a1.Awake", "a1.OnEnable", "a1.Start", "a1.Update"}));
+
+    // The inactive object wakes on its first activation and starts next frame.
+    Journal().clear();
+    world.Find("/a2")->SetActive(true);
+    EXPECT_EQ(Journal(), (Steps{"a2.Awake", "a2.OnEnable"}));
+    Frames(1);
+    EXPECT_EQ(Journal(), (Steps{"a2.Awake", "a2.OnEnable", "a2.Start", "a1.Update"}));
+}
+
+TEST_F(World, AwakeOfAWholeSceneComesBeforeAnyStart) {
+    world.SetBuildList({{"Many", {}, [](vk::World& w) {
+                             for (const char* name : {"x", "y", "z"})
+                                 w.CreateObject(name).AddComponent<Recorder>().logUpdates = false;
+                         }}});
+    world.LoadSceneNow(0);
+    world.RunStartPhase();
+    EXPECT_EQ(Journal(), (Steps{"x.Awake", "x.OnEnable", "y.Awake", "y.OnEnable", "z.Awake", "z.OnEnable",
+                                "x.Start", "y.Start", "z.Start"}));
+}
+
+TEST_F(World, DestroyedObjectReadsEmptyAtOnceAndGoesAtTheEndOfTheFrame) {
+    world.LoadSceneNow(0);
+    world.RunStartPhase();
+    vk::GameObject* a1 = world.Find("/a1");
+    vk::ObjectRef object(a1);
+    vk::Ref<Recorder> recorder(a1->GetComponent<Recorder>());
+    Journal().clear();
+
+    world.Destroy(*a1);
+    // Same frame: empty through the handles, skipped by lookups, no step yet.
+    EXPECT_FALSE(object);
+    EXPECT_FALSE(recorder);
+    EXPECT_EQ(world.Find("/a1"), nullptr);
+    EXPECT_EQ(world.FindObjectOfType<Recorder>(), nullptr);
+    EXPECT_TRUE(Journal().empty());
+
+    Frames(1);
+    EXPECT_EQ(Journal(), (Steps{"a1.OnDisable", "a1.OnDestroy"}));
+    EXPECT_FALSE(object);
+    EXPECT_FALSE(recorder);
+
+    // A new object may take the freed slot; the old handle still misses.
+    vk::GameObject& fresh = world.CreateObject("fresh");
+    EXPECT_FALSE(object);
+    EXPECT_EQ(vk::ObjectRef(&fresh).Get(), &fresh);
+}
+
+TEST_F(World, ComponentDestroyedAloneLeavesItsObject) {
+    world.LoadSceneNow(0);
+    world.RunStartPhase();
+    vk::GameObject* a1 = world.Find("/a1");
+    Recorder* recorder = a1->GetComponent<Recorder>();
+    vk::Ref<Recorder> handle(recorder);
+    recorder->Invoke("Ping", 0.1f);
+    world.Destroy(*recorder);
+    EXPECT_FALSE(handle);
+    Step(0.5);
+    EXPECT_EQ(world.Find("/a1"), a1);
+    EXPECT_EQ(a1->GetComponent<Recorder>(), nullptr);
+    EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "a1.Ping"), 0);
+}
+
+TEST_F(World, SceneSwitchHappensNextFrameAndKeepsPersistentObjects) {
+    world.LoadSceneNow(0);
+    world.RunStartPhase();
+    vk::GameObject& keeper = world.CreateObject("keeper");
+    keeper.AddComponent<Recorder>().logUpdates = false;
+    vk::GameObject& child = world.CreateObject("child", &keeper);
+    world.DontDestroyOnLoad(child);  // marks the root
+    vk::ObjectRef a1(world.Find("/a1"));
+    Frames(1);
+    Journal().clear();
+
+    ASSERT_TRUE(world.LoadScene("B"));
+    EXPECT_EQ(world.GetActiveSceneName(), "A") << "the load completes on the next frame";
+    EXPECT_TRUE(a1);
+    Frames(1);
+    EXPECT_EQ(world.GetActiveSceneName(), "B");
+    EXPECT_EQ(world.GetLoadCount(), 2);
+    EXPECT_FALSE(a1);
+    EXPECT_NE(world.Find("/keeper/child"), nullptr);
+    EXPECT_NE(world.Find("/b1"), nullptr);
+    // a2 never woke, so it gets no destroy step.
+    EXPECT_EQ(Journal(), (Steps{"a1.OnDisable", "a1.OnDestroy", "b1.Awake", "b1.OnEnable", "b1.Start"}));
+}
+
+TEST_F(World, UnknownSceneIsRefusedAndFailingValidationKeepsTheCurrentScene) {
+    world.SetBuildList({{"Good", {}, [](vk::World& w) { w.CreateObject("g"); }},
+                        {"Broken", [](std::string& e) { e = "bad field"; return false; }, nullptr}});
+    world.LoadSceneNow(0);
+    EXPECT_FALSE(world.LoadScene(7));
+    EXPECT_FALSE(world.LoadScene("Nowhere"));
+    EXPECT_TRUE(world.LoadScene(1));
+    vk::Log::Clear();
+    Frames(1);
+    EXPECT_EQ(world.GetActiveSceneIndex(), 0);
+    EXPECT_NE(world.Find("/g"), nullptr);
+    ASSERT_FALSE(vk::Log::GetLines().empty());
+    EXPECT_NE(vk::Log::GetLines().back().text.find("bad field"), std::string::npos);
+}
+
+TEST_F(World, DeactivationRunsOnDisableDownTheHierarchy) {
+    vk::GameObject& parent = world.CreateObject("parent");
+    vk::GameObject& kid = world.CreateObject("kid", &parent);
+    kid.AddComponent<Recorder>().logUpdates = false;
+    Journal().clear();
+    parent.SetActive(false);
+    EXPECT_FALSE(kid.IsActiveInHierarchy());
+    EXPECT_TRUE(kid.IsActiveSelf());
+    parent.SetActive(true);
+    kid.GetComponent<Recorder>()->SetEnabled(false);
+    EXPECT_EQ(Journal(), (Steps{"kid.OnDisable", "kid.OnEnable", "kid.OnDisable"}));
+}
+
+TEST_F(World, DetachingKeepsTheWorldPose) {
+    vk::GameObject& parent = world.CreateObject("parent");
+    parent.GetTransform().SetPosition({10, 0, 0});
+    parent.GetTransform().SetRotation(vk::Euler(0, 90, 0));
+    parent.GetTransform().SetLocalScale({2, 2, 2});
+    vk::GameObject& kid = world.CreateObject("kid", &parent);
+    kid.GetTransform().SetLocalPosition({0, 0, 1});  // 2 units along the parent's forward (+x)
+    EXPECT_TRUE(vk::ApproxEqual(kid.GetTransform().GetPosition(), {12, 0, 0}));
+
+    kid.GetTransform().SetParent(nullptr);
+    EXPECT_TRUE(vk::ApproxEqual(kid.GetTransform().GetPosition(), {12, 0, 0}));
+    EXPECT_TRUE(vk::ApproxEqual(kid.GetTransform().GetLocalScale(), {2, 2, 2}));
+    EXPECT_TRUE(vk::ApproxEqual(kid.GetTransform().GetRotation(), vk::Euler(0, 90, 0)));
+    // An object cannot become a child of its own child.
+    kid.GetTransform().SetParent(&parent.GetTransform());
+    EXPECT_FALSE(parent.GetTransform().SetParent(&kid.GetTransform()));
+}
+
+TEST_F(World, LookupsByTagAndPath) {
+    vk::GameObject& door = world.CreateObject("Door");
+    door.SetTag("door");
+    vk::GameObject& hidden = world.CreateObject("Door2");
+    hidden.SetTag("door");
+    hidden.SetActive(false);
+    world.CreateObject("Knob", &door);
+    EXPECT_EQ(world.FindGameObjectsWithTag("door"), std::vector<vk::GameObject*>{&door});
+    EXPECT_EQ(world.Find("/Door/Knob")->GetPath(), "/Door/Knob");
+    EXPECT_EQ(world.Find("/Door/Nope"), nullptr);
+    EXPECT_EQ(world.Find("Knob"), world.Find("/Door/Knob"));
+}
+
+TEST_F(World, PauseReachesEveryLiveComponentAndQuitDestroysAll) {
+    world.LoadSceneNow(0);
+    world.RunStartPhase();
+    Journal().clear();
+    world.SendApplicationPause(true);
+    EXPECT_EQ(Journal(), (Steps{"a1.Pause"})) << "a2 never woke";
+    Journal().clear();
+    world.DestroyAll();
+    EXPECT_EQ(Journal(), (Steps{"a1.OnDisable", "a1.OnDestroy"}));
+    EXPECT_EQ(world.GetObjectCount(), 0u);
+}
+
+}  // namespace

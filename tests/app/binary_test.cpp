@@ -1,0 +1,49 @@
+// The game as a process: what QA and the README commands see.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+struct Result {
+    int status;
+    std::string output;  // stdout and stderr
+};
+
+Result RunGame(const std::string& args) {
+    std::string command = std::string(VESSIK_BINARY) + " " + args + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    Result result{-1, {}};
+    if (!pipe) return result;
+    std::array<char, 512> buffer;
+    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) result.output.append(buffer.data(), n);
+    int raw = pclose(pipe);
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return result;
+}
+
+TEST(Binary, HeadlessRunStartsRunsAndQuitsCleanly) {
+    std::string dir = testing::TempDir() + "vessik-binary";
+    std::filesystem::remove_all(dir);
+    Result r = RunGame("--headless --seconds 2 --fps 30 --data-dir " + dir);
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("Splash (scene 0)"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("quit after 60 frames"), std::string::npos) << r.output;
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Binary, BadCommandLinesExitWithStatusTwoAndTheUsage) {
+    for (const char* args : {"--nope", "--fps", "--seconds soon", "--headless --fps 0"}) {
+        Result r = RunGame(args);
+        EXPECT_EQ(r.status, 2) << args;
+        EXPECT_NE(r.output.find("usage: vessik"), std::string::npos) << args;
+    }
+    EXPECT_EQ(RunGame("--help").status, 0);
+}
+
+}  // namespace

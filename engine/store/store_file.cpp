@@ -1,0 +1,129 @@
+#include "engine/store/store_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
+
+namespace vk {
+namespace {
+
+class Posix final : public StoreFile {
+public:
+    int ReadAll(const std::string& path, std::string& out, size_t maxSize) override {
+        out.clear();
+        int fd;
+        do fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        while (fd < 0 && errno == EINTR);
+        if (fd < 0) return errno;
+
+        int err = 0;
+        struct stat st {};
+        if (::fstat(fd, &st) != 0) {
+            err = errno;
+        } else if (!S_ISREG(st.st_mode)) {
+            err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        } else if (static_cast<unsigned long long>(st.st_size) > maxSize) {
+            err = EFBIG;
+        } else {
+            out.reserve(static_cast<size_t>(st.st_size));
+            // The size is only a hint: read to the end, the file may have grown.
+            char buf[16384];
+            for (;;) {
+                ssize_t n = ::read(fd, buf, sizeof buf);
+                if (n < 0) {
+                    if (errno == EINTR) continue;
+                    err = errno;
+                    break;
+                }
+                if (n == 0) break;
+                if (out.size() + static_cast<size_t>(n) > maxSize) {
+                    err = EFBIG;
+                    break;
+                }
+                out.append(buf, static_cast<size_t>(n));
+            }
+        }
+        ::close(fd);
+        if (err != 0) out.clear();
+        return err;
+    }
+
+    int Exists(const std::string& path, bool& exists) override {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0) {
+            exists = true;
+            return 0;
+        }
+        exists = false;
+        return errno == ENOENT ? 0 : errno;
+    }
+
+    int MakeDir(const std::string& path) override {
+        return ::mkdir(path.c_str(), 0700) == 0 ? 0 : errno;
+    }
+
+    int OpenTemp(const std::string& path, Handle& handle) override {
+        int fd;
+        do fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        while (fd < 0 && errno == EINTR);
+        if (fd < 0) return errno;
+        handle = fd;
+        return 0;
+    }
+
+    int Write(Handle handle, const char* data, size_t size, size_t& written) override {
+        written = 0;
+        ssize_t n;
+        do n = ::write(handle, data, size);
+        while (n < 0 && errno == EINTR);
+        if (n < 0) return errno;
+        written = static_cast<size_t>(n);
+        return 0;
+    }
+
+    int Sync(Handle handle) override {
+        int r;
+        do r = ::fsync(handle);
+        while (r != 0 && errno == EINTR);
+        return r == 0 ? 0 : errno;
+    }
+
+    int Close(Handle handle) override {
+        // Linux releases the descriptor even when close reports EINTR; retrying
+        // could close a descriptor another thread has just been given.
+        if (::close(handle) == 0 || errno == EINTR) return 0;
+        return errno;
+    }
+
+    int Rename(const std::string& from, const std::string& to) override {
+        return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+    }
+
+    int SyncDir(const std::string& dir) override {
+        int fd;
+        do fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        while (fd < 0 && errno == EINTR);
+        if (fd < 0) return errno;
+        int r;
+        do r = ::fsync(fd);
+        while (r != 0 && errno == EINTR);
+        int err = r == 0 ? 0 : errno;
+        ::close(fd);
+        // Some file systems cannot sync a folder at all; their renames are as
+        // durable as they will ever be.
+        if (err == EINVAL || err == ENOTSUP) err = 0;
+        return err;
+    }
+
+    int Unlink(const std::string& path) override { return ::unlink(path.c_str()) == 0 ? 0 : errno; }
+};
+
+}  // namespace
+
+StoreFile& PosixStoreFile() {
+    static Posix posix;
+    return posix;
+}
+
+}  // namespace vk

@@ -1,0 +1,43 @@
+#pragma once
+// The file operations the preference store is built on, behind an interface so
+// that tests can inject failures and crashes at any step of a flush.
+//
+// Every call returns 0 on success or an errno value. Implementations retry
+// EINTR themselves where that is safe; callers still tolerate it.
+
+#include <cstddef>
+#include <string>
+
+namespace vk {
+
+class StoreFile {
+public:
+    using Handle = int;
+
+    virtual ~StoreFile() = default;
+
+    // Whole content of a regular file. ENOENT when absent, EFBIG when it is
+    // larger than maxSize (out is left empty then).
+    virtual int ReadAll(const std::string& path, std::string& out, size_t maxSize) = 0;
+    // Whether the name is taken by anything (a dangling link counts).
+    virtual int Exists(const std::string& path, bool& exists) = 0;
+    // One folder level; EEXIST when the name is already taken.
+    virtual int MakeDir(const std::string& path) = 0;
+    // Creates or truncates a file for writing (O_CREAT | O_TRUNC).
+    virtual int OpenTemp(const std::string& path, Handle& handle) = 0;
+    // May write fewer bytes than asked (written tells how many).
+    virtual int Write(Handle handle, const char* data, size_t size, size_t& written) = 0;
+    virtual int Sync(Handle handle) = 0;
+    // The handle is released whatever the result.
+    virtual int Close(Handle handle) = 0;
+    // Replaces `to` atomically when it exists.
+    virtual int Rename(const std::string& from, const std::string& to) = 0;
+    // Makes the folder's entries (a rename into it) durable.
+    virtual int SyncDir(const std::string& dir) = 0;
+    virtual int Unlink(const std::string& path) = 0;
+};
+
+// Real POSIX files. One shared instance; it holds no state.
+StoreFile& PosixStoreFile();
+
+}  // namespace vk

@@ -13,6 +13,9 @@ const char* GetUsage() {
            "  --fps N            frames per second of the virtual clock (1-1000, default 60)\n"
            "  --data-dir DIR     where saved data lives (default $XDG_DATA_HOME/vessik)\n"
            "  --network MODE     reachability: online, carrier or offline (default online)\n"
+           "  --scene FILE       open this scene file instead of scene 0\n"
+           "  --assets DIR       the assets folder (default $VESSIK_ASSETS, else the built-in one)\n"
+           "  --check            check every scene of the build list and every prefab, then exit\n"
            "  --help             show this text\n"
            "  --version          show the version\n";
 }
@@ -86,6 +89,16 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
         } else if (flag == "--version") {
             if (!noValue()) return std::nullopt;
             options.version = true;
+        } else if (flag == "--check") {
+            if (!noValue()) return std::nullopt;
+            options.check = true;
+        } else if (flag == "--scene" || flag == "--assets") {
+            if (!takeValue(value)) return std::nullopt;
+            if (value.empty()) {
+                error = flag + ": the name is empty";
+                return std::nullopt;
+            }
+            (flag == "--scene" ? options.scene : options.assets) = value;
         } else if (flag == "--seconds") {
             if (!takeValue(value)) return std::nullopt;
             double seconds = 0;

@@ -1,11 +1,20 @@
 #include "app/run.h"
 
+#include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "engine/core/log.h"
+#include "engine/engine_types.h"
 #include "engine/platform/app.h"
+#include "engine/scene/build_list.h"
 #include "game/game.h"
+
+#ifndef VESSIK_ASSET_DIR
+#define VESSIK_ASSET_DIR "assets"
+#endif
 
 namespace app {
 namespace {
@@ -14,32 +23,78 @@ volatile std::sig_atomic_t stopRequested = 0;
 
 void OnStopSignal(int) { stopRequested = 1; }
 
+std::string GetAssetDir(const Options& options) {
+    if (!options.assets.empty()) return options.assets;
+    const char* env = std::getenv("VESSIK_ASSETS");
+    return env && *env ? env : VESSIK_ASSET_DIR;
+}
+
+void PrintErrors(const std::vector<vk::SceneError>& errors) {
+    for (const vk::SceneError& e : errors) std::fprintf(stderr, "%s\n", e.ToString().c_str());
+}
+
+// The build list and the game's own expectations of it.
+std::optional<vk::BuildList> ReadGameBuildList(const std::string& assets, std::vector<vk::SceneError>& errors) {
+    const std::string path = assets + "/scenes/build-list.json";
+    std::optional<vk::BuildList> list = vk::ReadBuildList(path, errors);
+    if (list) {
+        std::vector<vk::SceneError> more = game::CheckBuildList(*list, path);
+        errors.insert(errors.end(), more.begin(), more.end());
+    }
+    return list;
+}
+
+int Check(const std::string& assets) {
+    std::vector<vk::SceneError> errors;
+    std::optional<vk::BuildList> list = ReadGameBuildList(assets, errors);
+    if (list) {
+        std::vector<vk::SceneError> more = vk::CheckAssets(*list);
+        errors.insert(errors.end(), more.begin(), more.end());
+    }
+    PrintErrors(errors);
+    if (!errors.empty()) {
+        std::fprintf(stderr, "vessik --check: %zu error%s\n", errors.size(), errors.size() == 1 ? "" : "s");
+        return 2;
+    }
+    std::printf("vessik --check: %zu scenes and their prefabs are fine\n", list->scenes.size());
+    return 0;
+}
+
 }  // namespace
 
 int Run(const Options& options) {
+    vk::RegisterEngineTypes();
     game::RegisterTypes();
+
+    const std::string assets = GetAssetDir(options);
+    if (options.check) return Check(assets);
+
+    std::vector<vk::SceneError> errors;
+    std::optional<vk::BuildList> list = ReadGameBuildList(assets, errors);
+    if (!list || !errors.empty()) {
+        PrintErrors(errors);
+        return 2;
+    }
+    std::vector<vk::SceneEntry> scenes = vk::MakeSceneEntries(*list);
+    if (!options.scene.empty()) scenes[0] = vk::MakeSceneEntry("Scene", options.scene, list->prefabDir);
 
     // The window front end is not part of this build yet; without one the
     // game runs headless, paced to real time so a person can follow it.
-    const bool headless = true;
     if (!options.headless) vk::Log::Info("app", "no window in this build: running headless");
-
-    std::unique_ptr<vk::Platform> platform;
-    if (headless) platform = std::make_unique<vk::HeadlessPlatform>();
-    else platform = std::make_unique<vk::DesktopPlatform>();
+    auto platform = std::make_unique<vk::HeadlessPlatform>();
     platform->SetReachability(options.network);
 
     vk::AppOptions appOptions;
     appOptions.virtualClock = true;
     appOptions.fps = options.fps;
     appOptions.dataDir = options.dataDir;
-    vk::App app(appOptions, std::move(platform), game::GetBuildList());
+    vk::App app(appOptions, std::move(platform), std::move(scenes));
 
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
 
-    std::string error;
-    if (!app.Launch(&error)) return 2;
+    // Scene errors were written as E/ lines on the way.
+    if (!app.Launch()) return 2;
 
     vk::World& world = app.GetWorld();
     const double step = app.GetFrameStep();
@@ -47,9 +102,8 @@ int Run(const Options& options) {
     // each frame waits for its moment on the wall clock.
     const bool paced = !options.seconds.has_value();
     auto next = std::chrono::steady_clock::now();
-    // Frames until the clock has reached the limit; the small slack absorbs
-    // the rounding of summed frame steps.
     while (!stopRequested && !app.GetPlatform().IsQuitRequested()) {
+        // The slack absorbs the rounding of summed frame steps.
         if (options.seconds && world.GetClock().GetRealtime() + step * 1e-3 >= *options.seconds) break;
         if (paced) {
             next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(step));

@@ -7,16 +7,15 @@ namespace game {
 
 void RegisterTypes() { vk::Registry::Get().Register<ScenePlaceholder>("ScenePlaceholder"); }
 
-std::vector<vk::SceneEntry> GetBuildList() {
-    static const char* const kScenes[] = {"Splash", "MainMenu", "ModeSelection", "LevelSelection", "Gameplay"};
-    std::vector<vk::SceneEntry> scenes;
-    for (const char* name : kScenes) {
-        scenes.push_back({name, {}, [name](vk::World& world) {
-                              vk::GameObject& root = world.CreateObject(name);
-                              root.AddComponent<ScenePlaceholder>().screen = name;
-                          }});
-    }
-    return scenes;
+std::vector<vk::SceneError> CheckBuildList(const vk::BuildList& list, const std::string& path) {
+    std::vector<vk::SceneError> errors;
+    if (list.scenes.size() != 5)
+        errors.push_back({path, "/scenes", "the game has 5 scenes (splash, main menu, mode selection, level "
+                                           "selection, gameplay); the list names " +
+                                               std::to_string(list.scenes.size())});
+    if (list.scenes.size() > 1 && list.scenes[1].name != "MainMenu")
+        errors.push_back({path, "/scenes/1/name", "scene 1 must be named \"MainMenu\": the game loads it by that name"});
+    return errors;
 }
 
 }  // namespace game

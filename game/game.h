@@ -1,17 +1,19 @@
 #pragma once
-// The game's entry points for the app: its component types and its scenes.
+// The game's entry points for the app: its component types and what it
+// expects of the build list.
 
+#include <string>
 #include <vector>
 
-#include "engine/core/world.h"
+#include "engine/scene/build_list.h"
 
 namespace game {
 
 // Registers every component type and static class of the game (once).
 void RegisterTypes();
 
-// The five scenes in build order: 0 splash, 1 "MainMenu", 2 mode selection,
-// 3 level selection, 4 gameplay.
-std::vector<vk::SceneEntry> GetBuildList();
+// The game loads scenes by index and the main menu also by the name
+// "MainMenu": five scenes, index 1 named so. Empty when the list fits.
+std::vector<vk::SceneError> CheckBuildList(const vk::BuildList& list, const std::string& path);
 
 }  // namespace game

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/event.h"
 #include "engine/core/ref.h"
 #include "engine/core/value.h"
 
@@ -45,6 +46,7 @@ struct FieldType {
     ValueKind element = ValueKind::None;     // the element kind of an Array
     const std::type_info* cpp = nullptr;     // the enum, component or record type (of the element)
     int fixedLength = -1;                    // a std::array's length; -1 = any
+    double minValue = 0, maxValue = 0;       // the range of an Int
 };
 
 // Accessors take the instance as its root type: a Component* for components,
@@ -146,6 +148,12 @@ template <class T>
 inline constexpr bool kIsArray = false;
 template <class T, size_t N>
 inline constexpr bool kIsArray<std::array<T, N>> = true;
+// Any other class is a record registered with Registry::Record.
+template <class T>
+inline constexpr bool kIsRecord = std::is_class_v<T> && !kIsRef<T> && !kIsVector<T> && !kIsArray<T> &&
+                                  !std::is_same_v<T, std::string> && !std::is_same_v<T, Vec2> &&
+                                  !std::is_same_v<T, Vec3> && !std::is_same_v<T, Color> &&
+                                  !std::is_same_v<T, ObjectRef> && !std::is_same_v<T, Event>;
 }  // namespace detail
 
 template <>
@@ -161,7 +169,10 @@ struct Codec<bool> {
 
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
-    static FieldType Type() { return {ValueKind::Int}; }
+    static FieldType Type() {
+        return {ValueKind::Int, ValueKind::None, nullptr, -1, static_cast<double>(std::numeric_limits<T>::lowest()),
+                static_cast<double>(std::numeric_limits<T>::max())};
+    }
     static Value Get(T v) { return Value::Int(static_cast<int64_t>(v)); }
     static bool Set(T& out, const Value& v, std::string* error) {
         int64_t n = 0;
@@ -311,7 +322,7 @@ struct Codec<T, std::enable_if_t<detail::kIsVector<T>>> {
     using Element = typename T::value_type;
     static FieldType Type() {
         FieldType e = Codec<Element>::Type();
-        return {ValueKind::Array, e.kind, e.cpp};
+        return {ValueKind::Array, e.kind, e.cpp, -1, e.minValue, e.maxValue};
     }
     static Value Get(const T& v) {
         std::vector<Value> items;
@@ -340,7 +351,7 @@ struct Codec<T, std::enable_if_t<detail::kIsArray<T>>> {
     using Element = typename T::value_type;
     static FieldType Type() {
         FieldType e = Codec<Element>::Type();
-        return {ValueKind::Array, e.kind, e.cpp, static_cast<int>(std::tuple_size_v<T>)};
+        return {ValueKind::Array, e.kind, e.cpp, static_cast<int>(std::tuple_size_v<T>), e.minValue, e.maxValue};
     }
     static Value Get(const T& v) {
         std::vector<Value> items;
@@ -367,13 +378,17 @@ struct Codec<T, std::enable_if_t<detail::kIsArray<T>>> {
     }
 };
 
+template <>
+struct Codec<Event> {
+    static FieldType Type() { return {ValueKind::Event}; }
+    static Value Get(const Event& v) { return v.ToValue(); }
+    static bool Set(Event& out, const Value& v, std::string* error) { return out.FromValue(v, error); }
+};
+
 // Records: plain structs registered with Registry::Record; a Value of kind
 // Struct lists field values by name, and only the named fields are written.
 template <class T>
-struct Codec<T, std::enable_if_t<std::is_class_v<T> && !detail::kIsRef<T> && !detail::kIsVector<T> &&
-                                 !detail::kIsArray<T> && !std::is_same_v<T, std::string> &&
-                                 !std::is_same_v<T, Vec2> && !std::is_same_v<T, Vec3> &&
-                                 !std::is_same_v<T, Color> && !std::is_same_v<T, ObjectRef>>> {
+struct Codec<T, std::enable_if_t<detail::kIsRecord<T>>> {
     static FieldType Type() { return {ValueKind::Struct, ValueKind::None, &typeid(T)}; }
     static Value Get(const T& v);
     static bool Set(T& out, const Value& v, std::string* error);
@@ -530,10 +545,7 @@ const EnumInfo& Registry::Enum(std::string_view name, std::vector<std::pair<std:
 }
 
 template <class T>
-Value Codec<T, std::enable_if_t<std::is_class_v<T> && !detail::kIsRef<T> && !detail::kIsVector<T> &&
-                                !detail::kIsArray<T> && !std::is_same_v<T, std::string> &&
-                                !std::is_same_v<T, Vec2> && !std::is_same_v<T, Vec3> &&
-                                !std::is_same_v<T, Color> && !std::is_same_v<T, ObjectRef>>>::Get(const T& v) {
+Value Codec<T, std::enable_if_t<detail::kIsRecord<T>>>::Get(const T& v) {
     Value out;
     out.kind = ValueKind::Struct;
     if (const TypeInfo* info = Registry::Get().Find(typeid(T))) {
@@ -547,10 +559,7 @@ Value Codec<T, std::enable_if_t<std::is_class_v<T> && !detail::kIsRef<T> && !det
 }
 
 template <class T>
-bool Codec<T, std::enable_if_t<std::is_class_v<T> && !detail::kIsRef<T> && !detail::kIsVector<T> &&
-                               !detail::kIsArray<T> && !std::is_same_v<T, std::string> &&
-                               !std::is_same_v<T, Vec2> && !std::is_same_v<T, Vec3> &&
-                               !std::is_same_v<T, Color> && !std::is_same_v<T, ObjectRef>>>::Set(
+bool Codec<T, std::enable_if_t<detail::kIsRecord<T>>>::Set(
     T& out, const Value& v, std::string* error) {
     if (v.kind != ValueKind::Struct) return detail::Mismatch(error, "record", v);
     const TypeInfo* info = Registry::Get().Find(typeid(T));

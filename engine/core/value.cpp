@@ -22,6 +22,7 @@ const char* GetKindName(ValueKind kind) {
         case ValueKind::Component: return "component reference";
         case ValueKind::Array: return "array";
         case ValueKind::Struct: return "record";
+        case ValueKind::Event: return "event";
     }
     return "?";
 }
@@ -135,6 +136,7 @@ std::string Value::ToString() const {
             return target ? target->GetGameObject().GetPath() : "none";
         }
         case ValueKind::Array:
+        case ValueKind::Event:
         case ValueKind::Struct: {
             std::string out = kind == ValueKind::Array ? "[" : "{";
             for (size_t n = 0; n < items.size(); ++n) {

@@ -26,6 +26,7 @@ enum class ValueKind : uint8_t {
     Component,  // a component handle
     Array,
     Struct,     // a plain record registered with its own fields (an orbit ring)
+    Event,      // bindings run in order (a button's click); items are Struct bindings
 };
 
 const char* GetKindName(ValueKind kind);

@@ -43,9 +43,9 @@ GameObject& World::CreateObject(std::string name, GameObject* parent) {
     auto owned = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
     GameObject& object = *owned;
     object.id_ = detail::AllocObject(&object);
-    object.pendingCreate_ = building_;
+    object.pendingCreate_ = building_ > 0;
     objects_.push_back(std::move(owned));
-    if (building_) built_.push_back(&object);
+    if (building_ > 0) built_.push_back(&object);
     if (parent) object.transform_.SetParent(&parent->transform_, false);
     return object;
 }
@@ -292,18 +292,25 @@ void World::UnloadScene() {
     FlushDestroyed();
 }
 
-void World::BuildScene(int index) {
-    const SceneEntry& entry = scenes_[static_cast<size_t>(index)];
-    building_ = true;
-    built_.clear();
-    if (entry.build) entry.build(*this);
-    building_ = false;
+void World::BeginCreation() {
+    if (building_++ == 0) built_.clear();
+}
+
+void World::EndCreation() {
+    if (building_ == 0 || --building_ > 0) return;
     std::vector<GameObject*> created = std::move(built_);
     built_.clear();
     for (GameObject* object : created) object->pendingCreate_ = false;
+    RunCreationSteps(created);
+}
+
+void World::BuildScene(int index) {
+    const SceneEntry& entry = scenes_[static_cast<size_t>(index)];
     activeScene_ = index;
     ++loadCount_;
-    RunCreationSteps(created);
+    BeginCreation();
+    if (entry.build) entry.build(*this);
+    EndCreation();
     if (onSceneLoaded_) onSceneLoaded_(index, entry.name);
 }
 

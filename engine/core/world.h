@@ -76,6 +76,12 @@ public:
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
     std::vector<Component*> FindComponents(const TypeInfo& type, bool includeInactive = false) const;
     std::vector<GameObject*> GetRootObjects() const;
+
+    // Objects made between Begin and End wait for End to run their creation
+    // steps, so that their fields can be filled in first (scene files,
+    // prefabs). Pairs nest; the outermost End runs the steps.
+    void BeginCreation();
+    void EndCreation();
     size_t GetObjectCount() const { return objects_.size(); }
 
     // ---- scenes ----
@@ -139,7 +145,7 @@ private:
     int activeScene_ = -1;
     int pendingScene_ = -1;
     int loadCount_ = 0;
-    bool building_ = false;
+    int building_ = 0;
     std::vector<GameObject*> built_;
     bool needsCompact_ = false;
     double fixedAccumulator_ = 0;

@@ -5,6 +5,10 @@
 
 namespace vk {
 
-void RegisterEngineTypes() { Registry::Get().Register<RectTransform>("RectTransform"); }
+void RegisterUiTypes();  // engine/ui/ui_types.cpp
+
+void RegisterEngineTypes() {
+    RegisterUiTypes();
+}
 
 }  // namespace vk

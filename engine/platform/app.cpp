@@ -55,11 +55,13 @@ bool App::Launch(std::string* error) {
     Layers::ResetNames();
     prefs_->Load();
     world_ = std::make_unique<World>();
+    ui_ = std::make_unique<UiSystem>(*world_);
     world_->SetBuildList(buildList_);
     std::string why;
     if (!world_->LoadSceneNow(0, &why)) {
         if (error) *error = why;
         Log::Error("app", "cannot start: scene 0: " + why);
+        ui_.reset();
         world_.reset();
         return false;
     }
@@ -101,6 +103,7 @@ bool App::Quit() {
     world_->DestroyAll();
     bool flushed = prefs_->Commit();
     ended_ = true;
+    ui_.reset();
     world_.reset();
     return flushed;
 }
@@ -108,6 +111,7 @@ bool App::Quit() {
 void App::Kill() {
     if (!IsRunning()) return;
     ended_ = true;
+    ui_.reset();
     world_.reset();
 }
 

@@ -10,6 +10,7 @@
 #include "engine/core/world.h"
 #include "engine/platform/platform.h"
 #include "engine/store/pref_store.h"
+#include "engine/ui/ui_system.h"
 
 namespace vk {
 
@@ -52,6 +53,7 @@ public:
     bool IsRunning() const { return launched_ && !ended_; }
 
     World& GetWorld() { return *world_; }
+    UiSystem& GetUi() { return *ui_; }
     PrefStore& GetPrefs() { return *prefs_; }
     Platform& GetPlatform() { return *platform_; }
     const AppOptions& GetOptions() const { return options_; }
@@ -65,6 +67,7 @@ private:
     std::unique_ptr<Platform> platform_;
     std::unique_ptr<PrefStore> prefs_;
     std::unique_ptr<World> world_;
+    std::unique_ptr<UiSystem> ui_;
     std::vector<SceneEntry> buildList_;
     double lastRealTime_ = -1;
     bool launched_ = false;

@@ -1,0 +1,45 @@
+#pragma once
+// Things the UI draws: panels and images (a colour, an optional picture) and
+// texts. A graphic that is a raycast target takes the pointer: a panel that
+// covers the screen blocks whatever lies under it.
+
+#include <string>
+
+#include "engine/core/reflection.h"
+
+namespace vk {
+
+class Graphic : public Component {
+public:
+    Color color{1, 1, 1, 1};
+    bool raycastTarget = true;
+
+    static void Reflect(TypeBuilder<Graphic>& t);
+};
+
+// A panel or a picture. Without a sprite it is a plain rectangle of its colour.
+class Image : public Graphic {
+public:
+    std::string sprite;  // a picture in assets/images, by name; empty: a plain panel
+
+    static void Reflect(TypeBuilder<Image>& t);
+};
+
+enum class TextAnchor : uint8_t {
+    UpperLeft, UpperCenter, UpperRight,
+    MiddleLeft, MiddleCenter, MiddleRight,
+    LowerLeft, LowerCenter, LowerRight,
+};
+
+class Text : public Graphic {
+public:
+    std::string text;
+    int fontSize = 28;  // reference-resolution pixels
+    TextAnchor alignment = TextAnchor::MiddleCenter;
+    bool wrap = true;  // break lines at the rect's width; off: one line that may overflow
+
+    Text() { raycastTarget = false; }
+    static void Reflect(TypeBuilder<Text>& t);
+};
+
+}  // namespace vk

@@ -1,0 +1,128 @@
+#include "engine/ui/ui_system.h"
+
+#include <algorithm>
+
+#include "engine/core/world.h"
+
+namespace vk {
+namespace {
+
+bool IsShown(const Component* c) { return c && c->IsActiveAndEnabled(); }
+
+// The button an event on this object reaches: the nearest one up the tree.
+Button* FindButton(GameObject& object) {
+    for (Transform* t = &object.GetTransform(); t; t = t->GetParent())
+        if (Button* b = t->GetGameObject().GetComponent<Button>()) return IsShown(b) ? b : nullptr;
+    return nullptr;
+}
+
+struct Walker {
+    Vec2 screen;
+    float scale;
+    std::vector<UiDrawItem>* items;
+    const GameObject* wanted;
+    std::optional<Rect>* found;
+
+    Rect ToScreen(const Rect& r) const {
+        // Canvas units are y-up from the bottom-left; the screen is y-down from the top-left.
+        return {r.x * scale, screen.y - (r.y + r.height) * scale, r.width * scale, r.height * scale};
+    }
+
+    void Visit(GameObject& object, const Rect& parentRect, bool isRoot) {
+        if (!object.IsActiveInHierarchy()) return;
+        // A nested canvas switched off hides its part of the tree.
+        if (!isRoot)
+            if (Canvas* nested = object.GetComponent<Canvas>(); nested && !nested->IsEnabled()) return;
+        Rect rect = parentRect;
+        if (!isRoot)
+            if (RectTransform* rt = object.GetComponent<RectTransform>()) rect = rt->GetRectIn(parentRect);
+        if (wanted == &object && found) *found = ToScreen(rect);
+        if (items) {
+            for (Graphic* g : object.GetComponents<Graphic>()) {
+                if (!g->IsEnabled()) continue;
+                Color color = g->color;
+                if (Button* b = FindButton(object); b && b->GetTargetGraphic() == g) {
+                    Color tint = b->GetTint();
+                    color = {color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a};
+                }
+                items->push_back({g, ToScreen(rect), scale, color});
+            }
+        }
+        for (Transform* child : object.GetTransform().GetChildren()) Visit(child->GetGameObject(), rect, false);
+    }
+};
+
+// Root canvases back to front: by sorting order, then in creation order.
+std::vector<Canvas*> RootCanvases(const World& world) {
+    std::vector<Canvas*> roots;
+    for (Canvas* canvas : world.FindObjectsOfType<Canvas>()) {
+        if (!canvas->IsEnabled()) continue;
+        bool nested = false;
+        for (Transform* t = canvas->GetTransform().GetParent(); t && !nested; t = t->GetParent())
+            nested = t->GetGameObject().GetComponent<Canvas>() != nullptr;
+        if (!nested) roots.push_back(canvas);
+    }
+    std::stable_sort(roots.begin(), roots.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    return roots;
+}
+
+void Walk(const World& world, Vec2 screen, std::vector<UiDrawItem>* items, const GameObject* wanted,
+          std::optional<Rect>* found) {
+    for (Canvas* canvas : RootCanvases(world)) {
+        const float scale = canvas->GetScaleFactor(screen);
+        Walker walker{screen, scale, items, wanted, found};
+        walker.Visit(canvas->GetGameObject(), Rect{0, 0, screen.x / scale, screen.y / scale}, true);
+    }
+}
+
+}  // namespace
+
+std::vector<UiDrawItem> UiSystem::CollectDrawList() const {
+    std::vector<UiDrawItem> items;
+    Walk(world_, screen_, &items, nullptr, nullptr);
+    return items;
+}
+
+std::optional<Rect> UiSystem::GetScreenRect(const GameObject& object) const {
+    std::optional<Rect> found;
+    Walk(world_, screen_, nullptr, &object, &found);
+    return found;
+}
+
+UiSystem::Hit UiSystem::HitTest(Vec2 point) const {
+    std::vector<UiDrawItem> items = CollectDrawList();
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        if (!it->graphic->raycastTarget || !it->rect.Contains(point)) continue;
+        return {it->graphic, FindButton(it->graphic->GetGameObject())};
+    }
+    return {};
+}
+
+void UiSystem::PointerDown(int pointer, Vec2 point) {
+    PointerCancel(pointer);
+    Hit hit = HitTest(point);
+    if (hit.button && hit.button->IsInteractable()) {
+        hit.button->SetPressed(true);
+        pressed_[pointer] = hit.button;
+    }
+}
+
+void UiSystem::PointerUp(int pointer, Vec2 point) {
+    auto it = pressed_.find(pointer);
+    if (it == pressed_.end()) return;
+    Button* pressed = it->second.Get();
+    pressed_.erase(it);
+    if (!pressed) return;
+    pressed->SetPressed(false);
+    if (HitTest(point).button == pressed) pressed->Click();
+}
+
+void UiSystem::PointerCancel(int pointer) {
+    auto it = pressed_.find(pointer);
+    if (it == pressed_.end()) return;
+    if (Button* b = it->second.Get()) b->SetPressed(false);
+    pressed_.erase(it);
+}
+
+}  // namespace vk

@@ -1,0 +1,33 @@
+#include "engine/core/reflection.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+
+namespace vk {
+
+void RegisterUiTypes() {
+    Registry& r = Registry::Get();
+    r.Enum<TextAnchor>("TextAnchor", {{"UpperLeft", 0},
+                                      {"UpperCenter", 1},
+                                      {"UpperRight", 2},
+                                      {"MiddleLeft", 3},
+                                      {"MiddleCenter", 4},
+                                      {"MiddleRight", 5},
+                                      {"LowerLeft", 6},
+                                      {"LowerCenter", 7},
+                                      {"LowerRight", 8}});
+    r.Record<ButtonColors>("ButtonColors")
+        .Field("normalColor", &ButtonColors::normalColor)
+        .Field("pressedColor", &ButtonColors::pressedColor)
+        .Field("disabledColor", &ButtonColors::disabledColor);
+    r.Register<RectTransform>("RectTransform");
+    r.Register<Canvas>("Canvas");
+    // Bases first: the derived types name them.
+    r.Register<Graphic>("Graphic");
+    r.Register<Image>("Image");
+    r.Register<Text>("Text");
+    r.Register<Button>("Button");
+}
+
+}  // namespace vk

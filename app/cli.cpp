@@ -13,6 +13,8 @@ const char* GetUsage() {
            "  --fps N            frames per second of the virtual clock (1-1000, default 60)\n"
            "  --data-dir DIR     where saved data lives (default $XDG_DATA_HOME/vessik)\n"
            "  --network MODE     reachability: online, carrier or offline (default online)\n"
+           "  --script FILE      play a script headless and check what the game does (exit 0, 1 or 2)\n"
+           "  --trace FILE       with --script: write every observable effect there, one JSON object a line\n"
            "  --scene FILE       open this scene file instead of scene 0\n"
            "  --assets DIR       the assets folder (default $VESSIK_ASSETS, else the built-in one)\n"
            "  --check            check every scene of the build list and every prefab, then exit\n"
@@ -92,13 +94,16 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
         } else if (flag == "--check") {
             if (!noValue()) return std::nullopt;
             options.check = true;
-        } else if (flag == "--scene" || flag == "--assets") {
+        } else if (flag == "--scene" || flag == "--assets" || flag == "--script" || flag == "--trace") {
             if (!takeValue(value)) return std::nullopt;
             if (value.empty()) {
                 error = flag + ": the name is empty";
                 return std::nullopt;
             }
-            (flag == "--scene" ? options.scene : options.assets) = value;
+            (flag == "--scene"    ? options.scene
+             : flag == "--assets" ? options.assets
+             : flag == "--script" ? options.script
+                                  : options.trace) = value;
         } else if (flag == "--seconds") {
             if (!takeValue(value)) return std::nullopt;
             double seconds = 0;
@@ -131,6 +136,12 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
             return std::nullopt;
         }
     }
+    if (!options.trace.empty() && options.script.empty()) {
+        error = "--trace goes with --script";
+        return std::nullopt;
+    }
+    // A play script always runs headless.
+    if (!options.script.empty()) options.headless = true;
     return options;
 }
 

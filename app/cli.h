@@ -17,6 +17,8 @@ struct Options {
     int fps = 60;
     std::string dataDir;
     NetworkReachability network = NetworkReachability::ReachableViaLocalAreaNetwork;
+    std::string script;  // a play script to run (headless)
+    std::string trace;   // where a play script's trace goes
     std::string scene;  // a scene file opened instead of scene 0
     std::string assets; // the assets folder; empty: $VESSIK_ASSETS, else the one built in
     bool check = false;

@@ -4,8 +4,10 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
+#include "app/script/runner.h"
 #include "engine/core/log.h"
 #include "engine/engine_types.h"
 #include "engine/platform/app.h"
@@ -60,6 +62,38 @@ int Check(const std::string& assets) {
     return 0;
 }
 
+// A play script on the headless game. Without --data-dir it plays on a fresh
+// folder of its own: a script never touches the player's saved progress.
+int RunScript(const Options& options, const std::vector<vk::SceneEntry>& scenes) {
+    std::string dataDir = options.dataDir;
+    std::string scratch;
+    if (dataDir.empty()) {
+        char pattern[] = "/tmp/vessik-script-XXXXXX";
+        if (!mkdtemp(pattern)) {
+            std::perror("vessik: cannot make a data folder for the script");
+            return 2;
+        }
+        dataDir = scratch = pattern;
+    }
+    script::RunnerOptions runner;
+    runner.dataDir = dataDir;
+    runner.fps = options.fps;
+    runner.tracePath = options.trace;
+    runner.network = options.network;
+    runner.makeApp = [&]() {
+        vk::AppOptions appOptions;
+        appOptions.virtualClock = true;
+        appOptions.fps = options.fps;
+        appOptions.dataDir = dataDir;
+        auto platform = std::make_unique<vk::HeadlessPlatform>();
+        platform->SetReachability(options.network);
+        return std::make_unique<vk::App>(appOptions, std::move(platform), scenes);
+    };
+    const int status = script::RunScriptFile(options.script, runner);
+    if (!scratch.empty()) std::filesystem::remove_all(scratch);
+    return status;
+}
+
 }  // namespace
 
 int Run(const Options& options) {
@@ -77,6 +111,7 @@ int Run(const Options& options) {
     }
     std::vector<vk::SceneEntry> scenes = vk::MakeSceneEntries(*list);
     if (!options.scene.empty()) scenes[0] = vk::MakeSceneEntry("Scene", options.scene, list->prefabDir);
+    if (!options.script.empty()) return RunScript(options, scenes);
 
     // The window front end is not part of this build yet; without one the
     // game runs headless, paced to real time so a person can follow it.

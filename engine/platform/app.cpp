@@ -48,7 +48,7 @@ std::string App::GetDefaultDataDir() {
     return std::string(home && *home ? home : ".") + "/.local/share/vessik";
 }
 
-bool App::Launch(std::string* error) {
+bool App::Launch(std::string* error, const std::function<void(App&)>& prepare) {
     current = this;
     // A launch is a fresh process as far as the game can tell.
     Registry::Get().ResetStatics();
@@ -57,6 +57,7 @@ bool App::Launch(std::string* error) {
     world_ = std::make_unique<World>();
     ui_ = std::make_unique<UiSystem>(*world_);
     world_->SetBuildList(buildList_);
+    if (prepare) prepare(*this);
     std::string why;
     if (!world_->LoadSceneNow(0, &why)) {
         if (error) *error = why;

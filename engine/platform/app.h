@@ -3,6 +3,7 @@
 // store and the platform services, and turns the platform's life events
 // (launch, background, foreground, quit, a kill) into the world's steps.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,8 +35,10 @@ public:
     static App* GetCurrent();
 
     // Fresh static state, the store read, scene 0 loaded with its creation and
-    // start steps. False (with the reason) when scene 0 cannot be loaded.
-    bool Launch(std::string* error = nullptr);
+    // start steps. `prepare` runs after the store is read and before scene 0
+    // (a play script's preparation lines, observers). False (with the reason)
+    // when scene 0 cannot be loaded.
+    bool Launch(std::string* error = nullptr, const std::function<void(App&)>& prepare = {});
     // One frame: 1/fps seconds on the virtual clock, else the real time since
     // the last frame. In the background only real time passes.
     void Frame();

@@ -1,0 +1,32 @@
+#pragma once
+// Runs a play script against the headless game: launches it as a fresh app
+// start, runs the commands in order and checks the expectations.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/script/script.h"
+#include "engine/platform/app.h"
+
+namespace app::script {
+
+struct RunnerOptions {
+    std::string dataDir;
+    int fps = 60;
+    std::string tracePath;  // empty: no trace
+    vk::NetworkReachability network = vk::NetworkReachability::ReachableViaLocalAreaNetwork;
+    // Makes a new app (not launched) for each launch of the script.
+    std::function<std::unique_ptr<vk::App>()> makeApp;
+    // Design events the analytics service accepted since launch with this
+    // identifier; empty while the game has no analytics service.
+    std::function<int(const std::string& id)> countEvents;
+};
+
+// 0 when every expectation held, 1 at the first that failed, 2 for a
+// malformed script or a launch that failed. Messages go to stderr.
+int RunScriptFile(const std::string& path, const RunnerOptions& options);
+int RunScript(const Script& script, const RunnerOptions& options);
+
+}  // namespace app::script

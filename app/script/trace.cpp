@@ -1,0 +1,85 @@
+#include "app/script/trace.h"
+
+#include "engine/core/log.h"
+#include "engine/platform/app.h"
+
+namespace app::script {
+
+Trace::~Trace() {
+    Detach();
+    if (file_) std::fclose(file_);
+}
+
+bool Trace::Open(const std::string& path) {
+    file_ = std::fopen(path.c_str(), "w");
+    return file_ != nullptr;
+}
+
+std::string Trace::Quote(std::string_view text) {
+    std::string out = "\"";
+    for (unsigned char ch : text) {
+        switch (ch) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (ch < 0x20) {
+                    char buf[8];
+                    std::snprintf(buf, sizeof buf, "\\u%04x", ch);
+                    out += buf;
+                } else {
+                    out += static_cast<char>(ch);
+                }
+        }
+    }
+    return out + "\"";
+}
+
+void Trace::Write(std::string_view kind, const std::string& fields) {
+    if (!file_) return;
+    long long frame = 0;
+    double time = 0, realtime = 0;
+    if (app_ && app_->IsRunning()) {
+        const vk::Clock& clock = app_->GetWorld().GetClock();
+        frame = clock.GetFrameCount();
+        time = clock.GetTime();
+        realtime = clock.GetRealtime();
+    }
+    std::fprintf(file_, "{\"frame\":%lld,\"time\":%.6f,\"realtime\":%.6f,\"kind\":%s%s}\n", frame, time, realtime,
+                 Quote(kind).c_str(), fields.c_str());
+}
+
+void Trace::Attach(vk::App& app) {
+    app_ = &app;
+    if (!file_) return;
+    vk::Log::SetSink([this](const vk::LogLine& line) {
+        Write("log", ",\"level\":\"" + std::string(line.level == vk::LogLevel::Info ? "I" : "E") +
+                         "\",\"tag\":" + Quote(line.tag) + ",\"text\":" + Quote(line.text));
+    });
+    app.GetWorld().SetSceneLoadObserver([this](int index, const std::string& name) {
+        Write("scene", ",\"index\":" + std::to_string(index) + ",\"name\":" + Quote(name));
+    });
+    app.GetWorld().GetClock().SetTimeScaleObserver([this](float scale) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%g", scale);
+        Write("timescale", std::string(",\"value\":") + buf);
+    });
+    app.GetPrefs().SetObserver([this](const vk::PrefEvent& e) {
+        switch (e.kind) {
+            case vk::PrefEvent::Set: Write("pref-set", ",\"key\":" + Quote(e.key) + ",\"value\":" + Quote(e.value)); break;
+            case vk::PrefEvent::Delete: Write("pref-delete", ",\"key\":" + Quote(e.key)); break;
+            case vk::PrefEvent::Commit: Write("pref-commit", ",\"entries\":" + Quote(e.value)); break;
+            case vk::PrefEvent::CommitFailed: Write("pref-commit-failed", ",\"reason\":" + Quote(e.value)); break;
+        }
+    });
+    app.GetPlatform().SetOpenObserver([this](const std::string& url) { Write("url", ",\"url\":" + Quote(url)); });
+}
+
+void Trace::Detach() {
+    if (app_) vk::Log::SetSink({});
+    app_ = nullptr;
+}
+
+}  // namespace app::script

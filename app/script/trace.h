@@ -1,0 +1,43 @@
+#pragma once
+// The play-script trace: one JSON object a line for every observable effect
+// (scene loads, log lines, preference writes and commits, URLs opened,
+// time-scale and audio-pause changes, launches and quits), each with the
+// frame number and the clock's times.
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace vk {
+class App;
+}
+
+namespace app::script {
+
+class Trace {
+public:
+    Trace() = default;
+    Trace(const Trace&) = delete;
+    Trace& operator=(const Trace&) = delete;
+    ~Trace();
+
+    // False when the file cannot be created.
+    bool Open(const std::string& path);
+    bool IsOpen() const { return file_ != nullptr; }
+
+    // Connects to a launching app's world, store and platform.
+    void Attach(vk::App& app);
+    void Detach();
+
+    // {"frame":..,"time":..,"realtime":..,"kind":"<kind>",<fields>}; `fields`
+    // is a JSON fragment that starts with a comma, or empty.
+    void Write(std::string_view kind, const std::string& fields);
+
+    static std::string Quote(std::string_view text);
+
+private:
+    std::FILE* file_ = nullptr;
+    vk::App* app_ = nullptr;
+};
+
+}  // namespace app::script

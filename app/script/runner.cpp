@@ -1,5 +1,6 @@
 #include "app/script/runner.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -32,30 +33,24 @@ public:
     Runner(const Script& script, const RunnerOptions& options)
         : script_(script), options_(options), network_(options.network) {}
 
-    int Run() {
-        if (!options_.tracePath.empty() && !trace_.Open(options_.tracePath)) {
-            std::fprintf(stderr, "%s: cannot write the trace file %s\n", script_.file.c_str(),
-                         options_.tracePath.c_str());
-            return 2;
-        }
+    RunResult Run() {
+        if (!options_.tracePath.empty() && !trace_.Open(options_.tracePath))
+            return {2, script_.file + ": cannot write the trace file " + options_.tracePath};
         for (size_t n = 0; n < script_.firstRunning; ++n) prepared_.push_back(&script_.commands[n]);
-        if (!Launch()) return 2;
+        if (!Launch()) return {2, launchError_};
         for (size_t n = script_.firstRunning; n < script_.commands.size(); ++n) {
             const Command& c = script_.commands[n];
             std::optional<Failure> failure = Execute(c);
-            if (launchFailed_) return 2;
+            if (launchFailed_) return {2, launchError_};
             if (failure) {
-                std::fprintf(stderr, "%s:%d: %s\n  %s\n", script_.file.c_str(), c.line, failure->message.c_str(),
-                             c.source.c_str());
                 trace_.Write("failed", ",\"line\":" + std::to_string(c.line) + ",\"message\":" +
                                            Trace::Quote(failure->message));
                 End(true);
-                return 1;
+                return {1, script_.file + ":" + std::to_string(c.line) + ": " + failure->message + "\n  " + c.source};
             }
         }
         End(true);
-        std::fprintf(stderr, "%s: passed (%d expectations)\n", script_.file.c_str(), expectations_);
-        return 0;
+        return {0, script_.file + ": passed (" + std::to_string(expectations_) + " expectations)"};
     }
 
 private:
@@ -73,7 +68,7 @@ private:
             prepared_.clear();
         });
         if (!ok) {
-            std::fprintf(stderr, "%s: the game cannot start: %s\n", script_.file.c_str(), error.c_str());
+            launchError_ = script_.file + ": the game cannot start: " + error;
             launchFailed_ = true;
         }
         return ok;
@@ -460,6 +455,7 @@ private:
     vk::NetworkReachability network_;
     int expectations_ = 0;
     bool launchFailed_ = false;
+    std::string launchError_;
 };
 
 std::optional<Failure> Runner::ExpectPlaying(const Command& c) {
@@ -472,16 +468,27 @@ std::optional<Failure> Runner::ExpectAudioPause(const Command& c) {
     return Failure{"the audio pause is not available in this build"};
 }
 
+// Lines that need services this build does not have yet.
+void CheckAvailable(const Script& script, const RunnerOptions& options, std::vector<ScriptError>& errors) {
+    if (options.countEvents) return;
+    for (const Command& c : script.commands)
+        if (c.op == Op::ExpectEvent || c.op == Op::ExpectCountEvent)
+            errors.push_back({c.line, "analytics events are not available yet: this build has no analytics service"});
+}
+
+std::string Describe(const std::string& file, const std::vector<ScriptError>& errors) {
+    std::string out;
+    for (const ScriptError& e : errors) out += file + ":" + std::to_string(e.line) + ": " + e.message + "\n";
+    return out + file + ": " + std::to_string(errors.size()) + (errors.size() == 1 ? " bad line" : " bad lines") +
+           "; nothing was run";
+}
+
 }  // namespace
 
-int RunScript(const Script& script, const RunnerOptions& options) {
+RunResult RunScript(const Script& script, const RunnerOptions& options) {
     std::vector<ScriptError> errors;
-    if (!options.countEvents)
-        for (const Command& c : script.commands)
-            if (c.op == Op::ExpectEvent || c.op == Op::ExpectCountEvent)
-                errors.push_back({c.line, "analytics events are not available yet: this build has no analytics service"});
-    for (const ScriptError& e : errors) std::fprintf(stderr, "%s:%d: %s\n", script.file.c_str(), e.line, e.message.c_str());
-    if (!errors.empty()) return 2;
+    CheckAvailable(script, options, errors);
+    if (!errors.empty()) return {2, Describe(script.file, errors)};
     return Runner(script, options).Run();
 }
 
@@ -495,13 +502,11 @@ int RunScriptFile(const std::string& path, const RunnerOptions& options) {
     text << in.rdbuf();
     std::vector<ScriptError> errors;
     Script script = ReadScript(text.str(), path, errors);
-    for (const ScriptError& e : errors) std::fprintf(stderr, "%s:%d: %s\n", path.c_str(), e.line, e.message.c_str());
-    if (!errors.empty()) {
-        std::fprintf(stderr, "%s: %zu bad line%s; nothing was run\n", path.c_str(), errors.size(),
-                     errors.size() == 1 ? "" : "s");
-        return 2;
-    }
-    return RunScript(script, options);
+    CheckAvailable(script, options, errors);
+    std::sort(errors.begin(), errors.end(), [](const ScriptError& a, const ScriptError& b) { return a.line < b.line; });
+    RunResult result = errors.empty() ? RunScript(script, options) : RunResult{2, Describe(path, errors)};
+    std::fprintf(stderr, "%s\n", result.message.c_str());
+    return result.status;
 }
 
 }  // namespace app::script

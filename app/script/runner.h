@@ -24,9 +24,16 @@ struct RunnerOptions {
     std::function<int(const std::string& id)> countEvents;
 };
 
-// 0 when every expectation held, 1 at the first that failed, 2 for a
-// malformed script or a launch that failed. Messages go to stderr.
+struct RunResult {
+    // 0 when every expectation held, 1 at the first that failed, 2 for a
+    // malformed script or a launch that failed.
+    int status = 0;
+    // What went wrong, one message a line ("file:line: ..."); on success a summary.
+    std::string message;
+};
+
+RunResult RunScript(const Script& script, const RunnerOptions& options);
+// Reads and runs a script file; the messages go to stderr. Returns the status.
 int RunScriptFile(const std::string& path, const RunnerOptions& options);
-int RunScript(const Script& script, const RunnerOptions& options);
 
 }  // namespace app::script

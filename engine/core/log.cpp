@@ -5,6 +5,10 @@
 namespace vk {
 namespace {
 
+// Lines are kept for play scripts and tests; a long session in a window
+// keeps the newest ones only.
+constexpr size_t kMaxLines = 200000;
+
 struct LogState {
     std::vector<LogLine> lines;
     bool echo = true;
@@ -23,6 +27,7 @@ void Log::Error(std::string_view tag, std::string_view text) { Write(LogLevel::E
 
 void Log::Write(LogLevel level, std::string_view tag, std::string_view text) {
     LogState& s = State();
+    if (s.lines.size() >= kMaxLines) s.lines.erase(s.lines.begin(), s.lines.begin() + kMaxLines / 2);
     LogLine& line = s.lines.emplace_back(LogLine{level, std::string(tag), std::string(text)});
     if (s.echo) {
         std::fprintf(stderr, "%c/%s: %s\n", level == LogLevel::Info ? 'I' : 'E', line.tag.c_str(),

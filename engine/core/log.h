@@ -27,7 +27,8 @@ public:
     static void Error(std::string_view tag, std::string_view text);
     static void Write(LogLevel level, std::string_view tag, std::string_view text);
 
-    // Lines since the last Clear (a play script clears at each launch).
+    // Lines since the last Clear (a play script clears at each launch); past
+    // 200,000 lines the oldest half is dropped.
     static const std::vector<LogLine>& GetLines();
     static void Clear();
 

@@ -10,6 +10,7 @@
 //   Update       every frame, then delayed calls and routines, then LateUpdate
 //   OnDisable    when it stops being active and enabled (before OnDestroy too)
 //   OnDestroy    when it or its object goes, at the end of the frame or at a scene unload
+//   OnTriggerEnter / OnTriggerExit  from the physics step, between fixed steps
 
 #include <cstdint>
 #include <string>
@@ -19,6 +20,7 @@
 
 namespace vk {
 
+class Collider;
 class GameObject;
 class Transform;
 class World;
@@ -69,6 +71,10 @@ public:
     virtual void LateUpdate() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+    // From the physics step: `other` entered / left a trigger volume on this
+    // object (or this object's collider entered one).
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnTriggerExit(Collider& /*other*/) {}
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationQuit() {}
 

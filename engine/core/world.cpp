@@ -25,6 +25,7 @@ World::World() = default;
 
 World::~World() {
     scheduler_.Clear();
+    // Subsystems go after the objects whose components use them.
     for (auto& object : objects_) {
         for (auto& c : object->components_) detail::FreeComponent(c->GetId());
         detail::FreeObject(object->GetId());

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/clock.h"
@@ -115,6 +116,11 @@ public:
 
     void AddSystem(WorldSystem* system) { systems_.push_back(system); }
     void RemoveSystem(WorldSystem* system);
+    // The world's own instance of a subsystem (physics, navigation), made on
+    // first use and kept until the world goes. T derives from WorldSystem and
+    // is constructible from World&.
+    template <class T>
+    T& GetSystem();
 
 private:
     friend class GameObject;
@@ -141,6 +147,7 @@ private:
     std::vector<ObjectId> pendingDestroyObjects_;
     std::vector<ComponentId> pendingDestroyComponents_;
     std::vector<WorldSystem*> systems_;
+    std::vector<std::pair<const std::type_info*, std::unique_ptr<WorldSystem>>> ownedSystems_;
     std::vector<SceneEntry> scenes_;
     int activeScene_ = -1;
     int pendingScene_ = -1;
@@ -151,6 +158,17 @@ private:
     double fixedAccumulator_ = 0;
     std::function<void(int, const std::string&)> onSceneLoaded_;
 };
+
+template <class T>
+T& World::GetSystem() {
+    for (auto& [type, system] : ownedSystems_)
+        if (*type == typeid(T)) return static_cast<T&>(*system);
+    auto owned = std::make_unique<T>(*this);
+    T& system = *owned;
+    ownedSystems_.emplace_back(&typeid(T), std::move(owned));
+    AddSystem(&system);
+    return system;
+}
 
 template <class T>
 T* World::FindObjectOfType(bool includeInactive) const {

@@ -400,6 +400,14 @@ template <class T>
 class TypeBuilder {
 public:
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+    // Registering a type again (a second start-up in one process) adds nothing twice.
+    template <class Entry>
+    static void Add(std::vector<Entry>& list, Entry entry) {
+        for (const Entry& existing : list)
+            if (existing.name == entry.name) return;
+        list.push_back(std::move(entry));
+    }
     TypeInfo& GetInfo() { return info_; }
 
     template <class B>
@@ -410,7 +418,7 @@ public:
 
     template <class M>
     TypeBuilder& Field(std::string_view name, M T::*member) {
-        info_.fields.push_back({std::string(name), Codec<M>::Type(),
+        Add(info_.fields, FieldInfo{std::string(name), Codec<M>::Type(),
                                 [member](const void* p) { return Codec<M>::Get(Self(p)->*member); },
                                 [member](void* p, const Value& v, std::string* e) {
                                     return Codec<M>::Set(Self(p)->*member, v, e);
@@ -432,13 +440,13 @@ public:
                 return true;
             };
         }
-        info_.fields.push_back(std::move(f));
+        Add(info_.fields, std::move(f));
         return *this;
     }
 
     template <class M>
     TypeBuilder& StaticField(std::string_view name, M* variable) {
-        info_.staticFields.push_back({std::string(name), Codec<M>::Type(),
+        Add(info_.staticFields, FieldInfo{std::string(name), Codec<M>::Type(),
                                       [variable](const void*) { return Codec<M>::Get(*variable); },
                                       [variable](void*, const Value& v, std::string* e) {
                                           return Codec<M>::Set(*variable, v, e);
@@ -459,29 +467,27 @@ public:
                 return true;
             };
         }
-        info_.staticFields.push_back(std::move(f));
+        Add(info_.staticFields, std::move(f));
         return *this;
     }
 
     TypeBuilder& Method(std::string_view name, void (T::*method)()) {
-        info_.methods.push_back(
-            {std::string(name), false, [method](void* p, int) { (Self(p)->*method)(); }});
+        Add(info_.methods, MethodInfo{std::string(name), false, [method](void* p, int) { (Self(p)->*method)(); }});
         return *this;
     }
 
     TypeBuilder& Method(std::string_view name, void (T::*method)(int)) {
-        info_.methods.push_back(
-            {std::string(name), true, [method](void* p, int n) { (Self(p)->*method)(n); }});
+        Add(info_.methods, MethodInfo{std::string(name), true, [method](void* p, int n) { (Self(p)->*method)(n); }});
         return *this;
     }
 
     TypeBuilder& StaticMethod(std::string_view name, void (*method)()) {
-        info_.staticMethods.push_back({std::string(name), false, [method](void*, int) { method(); }});
+        Add(info_.staticMethods, MethodInfo{std::string(name), false, [method](void*, int) { method(); }});
         return *this;
     }
 
     TypeBuilder& StaticMethod(std::string_view name, void (*method)(int)) {
-        info_.staticMethods.push_back({std::string(name), true, [method](void*, int n) { method(n); }});
+        Add(info_.staticMethods, MethodInfo{std::string(name), true, [method](void*, int n) { method(n); }});
         return *this;
     }
 

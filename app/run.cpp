@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app/script/runner.h"
+#include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/engine_types.h"
 #include "engine/platform/app.h"
@@ -102,6 +103,7 @@ int Run(const Options& options) {
 
     const std::string assets = GetAssetDir(options);
     if (options.check) return Check(assets);
+    vk::Audio::SetAssetDir(assets);
 
     std::vector<vk::SceneError> errors;
     std::optional<vk::BuildList> list = ReadGameBuildList(assets, errors);

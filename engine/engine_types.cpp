@@ -1,5 +1,7 @@
 #include "engine/engine_types.h"
 
+#include "engine/anim/anim_types.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/reflection.h"
 #include "engine/ui/rect_transform.h"
 
@@ -9,6 +11,9 @@ void RegisterUiTypes();  // engine/ui/ui_types.cpp
 
 void RegisterEngineTypes() {
     RegisterUiTypes();
+    RegisterAnimTypes();
+    Registry::Get().Register<AudioSource>("AudioSource");
+    Registry::Get().Register<AudioListener>("AudioListener");
 }
 
 }  // namespace vk

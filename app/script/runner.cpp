@@ -7,6 +7,8 @@
 #include <sstream>
 
 #include "app/script/trace.h"
+#include "engine/audio/audio.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
@@ -458,14 +460,26 @@ private:
     std::string launchError_;
 };
 
+// "Playing" as a player hears it: a source held by the global pause is silent.
 std::optional<Failure> Runner::ExpectPlaying(const Command& c) {
-    (void)c;
-    return Failure{"audio sources are not available in this build"};
+    vk::GameObject* object = nullptr;
+    if (auto failure = RequireObject(c.target, object)) return failure;
+    vk::AudioSource* source = object->GetComponent<vk::AudioSource>();
+    if (!source) return Failure{object->GetPath() + " has no audio source"};
+    const bool want = c.op == Op::ExpectPlaying;
+    if (source->IsAudible() == want) return std::nullopt;
+    std::string found = source->IsAudible() ? "playing"
+                        : !source->IsPlaying() ? "stopped"
+                        : source->IsPaused()   ? "paused"
+                                               : "silent (muted, at volume 0 or held by the audio pause)";
+    return Failure{"expected " + object->GetPath() + (want ? " to be playing" : " not to be playing") + ", found it " +
+                   found};
 }
 
 std::optional<Failure> Runner::ExpectAudioPause(const Command& c) {
-    (void)c;
-    return Failure{"the audio pause is not available in this build"};
+    if (vk::Audio::IsPaused() == c.flag) return std::nullopt;
+    return Failure{std::string("expected the audio pause ") + (c.flag ? "on" : "off") + ", found it " +
+                   (vk::Audio::IsPaused() ? "on" : "off")};
 }
 
 // Lines that need services this build does not have yet.

@@ -1,5 +1,6 @@
 #include "app/script/trace.h"
 
+#include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/platform/app.h"
 
@@ -75,10 +76,15 @@ void Trace::Attach(vk::App& app) {
         }
     });
     app.GetPlatform().SetOpenObserver([this](const std::string& url) { Write("url", ",\"url\":" + Quote(url)); });
+    vk::Audio::SetPauseObserver(
+        [this](bool paused) { Write("audiopause", std::string(",\"value\":") + (paused ? "true" : "false")); });
 }
 
 void Trace::Detach() {
-    if (app_) vk::Log::SetSink({});
+    if (app_) {
+        vk::Log::SetSink({});
+        vk::Audio::SetPauseObserver({});
+    }
     app_ = nullptr;
 }
 

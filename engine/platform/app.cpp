@@ -24,6 +24,7 @@ App::App(AppOptions options, std::unique_ptr<Platform> platform, std::vector<Sce
     if (options_.fps <= 0) options_.fps = 60;
     if (options_.dataDir.empty()) options_.dataDir = GetDefaultDataDir();
     prefs_ = std::make_unique<PrefStore>(options_.dataDir + "/preferences");
+    audio_ = std::make_unique<AudioSystem>(OpenAudioBackend(!platform_->IsHeadless()));
 }
 
 App::~App() {
@@ -56,12 +57,14 @@ bool App::Launch(std::string* error, const std::function<void(App&)>& prepare) {
     prefs_->Load();
     world_ = std::make_unique<World>();
     ui_ = std::make_unique<UiSystem>(*world_);
+    world_->AddSystem(audio_.get());
     world_->SetBuildList(buildList_);
     if (prepare) prepare(*this);
     std::string why;
     if (!world_->LoadSceneNow(0, &why)) {
         if (error) *error = why;
         Log::Error("app", "cannot start: scene 0: " + why);
+        audio_->StopAll();
         ui_.reset();
         world_.reset();
         return false;
@@ -95,6 +98,7 @@ void App::Frame(double realDelta) {
 void App::SetBackground(bool background) {
     if (!IsRunning() || background == background_) return;
     background_ = background;
+    audio_->SetSuspended(background);
     world_->SendApplicationPause(background);
     if (background) prefs_->Commit();
 }
@@ -104,6 +108,7 @@ bool App::Quit() {
     world_->DestroyAll();
     bool flushed = prefs_->Commit();
     ended_ = true;
+    audio_->StopAll();
     ui_.reset();
     world_.reset();
     return flushed;
@@ -112,6 +117,7 @@ bool App::Quit() {
 void App::Kill() {
     if (!IsRunning()) return;
     ended_ = true;
+    audio_->StopAll();
     ui_.reset();
     world_.reset();
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_system.h"
 #include "engine/core/world.h"
 #include "engine/platform/platform.h"
 #include "engine/store/pref_store.h"
@@ -57,6 +58,7 @@ public:
 
     World& GetWorld() { return *world_; }
     UiSystem& GetUi() { return *ui_; }
+    AudioSystem& GetAudio() { return *audio_; }
     PrefStore& GetPrefs() { return *prefs_; }
     Platform& GetPlatform() { return *platform_; }
     const AppOptions& GetOptions() const { return options_; }
@@ -71,6 +73,8 @@ private:
     std::unique_ptr<PrefStore> prefs_;
     std::unique_ptr<World> world_;
     std::unique_ptr<UiSystem> ui_;
+    // One per app, so the sound device opens once however often the world is made.
+    std::unique_ptr<AudioSystem> audio_;
     std::vector<SceneEntry> buildList_;
     double lastRealTime_ = -1;
     bool launched_ = false;

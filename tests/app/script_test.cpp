@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/audio/audio.h"
 #include "engine/engine_types.h"
 #include "engine/scene/build_list.h"
 #include "tests/support/world_context.h"
@@ -44,7 +45,8 @@ public:
             .Method("Go", &Counter::Go)
             .Method("Freeze", &Counter::Freeze)
             .Method("Open", &Counter::Open)
-            .Method("Save", &Counter::Save);
+            .Method("Save", &Counter::Save)
+            .Method("PauseAudio", &Counter::PauseAudio);
     }
     void Awake() override { ++launches; }
     void Add() {
@@ -57,10 +59,12 @@ public:
     void Freeze() { GetWorld().GetClock().SetTimeScale(0); }
     void Open() { vk::App::Get().GetPlatform().OpenURL("https://vessik.example/privacy"); }
     void Save() { vk::App::Get().GetPrefs().Commit(); }
+    void PauseAudio() { vk::Audio::SetPaused(true); }
 };
 int Counter::launches = 0;
 
 constexpr const char* kMenu = R"({"objects": [
+  {"name": "Music", "components": [{"type": "AudioSource", "fields": {"clip": "menu-music", "loop": true}}]},
   {"name": "Game", "components": [{"type": "Counter", "fields": {
     "title": "/Canvas/Title", "levels": ["/Canvas/Level1", "/Canvas/Level2"]}}]},
   {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
@@ -88,6 +92,7 @@ protected:
     void SetUp() override {
         vk::Log::SetEcho(false);
         vk::RegisterEngineTypes();
+        vk::Audio::SetAssetDir(VESSIK_SOURCE_DIR "/assets");
         vk::Registry::Get().Enum<Mood>("Mood", {{"Calm", 0}, {"Angry", 1}});
         vk::Registry::Get().Register<Counter>("Counter");
         dir = fs::path(testing::TempDir()) / ("vessik-script-" + std::to_string(::getpid()));
@@ -167,6 +172,11 @@ TEST_F(Script, CommandsAndExpectations) {
         {"tap /Canvas/Play\nexpect no-log \"added\"", 1, "found \"Vessik: added 1\""},
         {"call Counter.Open\nexpect url \"vessik.example/privacy\"", 0, "passed"},
         {"expect url \"privacy\"", 1, "found none"},
+        // what a player hears
+        {"wait 0.5\nexpect playing /Music\nexpect audiopause off", 0, "passed"},
+        {"call Counter.PauseAudio\nexpect audiopause on\nexpect not-playing /Music", 0, "passed"},
+        {"expect not-playing /Music", 1, "expected /Music not to be playing, found it playing"},
+        {"expect playing /Game", 1, "/Game has no audio source"},
         // a type with no live instance
         {"call Counter.Go\nframes 1\ncall Counter.Add", 1, "there is no live Counter"},
         // the app's life: a restart keeps the flushed store and resets static state

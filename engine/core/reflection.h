@@ -10,6 +10,7 @@
 //   vk::Registry::Get().Register<Splash>("Splash");
 
 #include <array>
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <map>
@@ -178,13 +179,14 @@ struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, boo
         int64_t n = 0;
         if (v.kind == ValueKind::Int) {
             n = v.i;
-        } else if (v.kind == ValueKind::Float && v.f == static_cast<double>(static_cast<int64_t>(v.f))) {
+        } else if (v.kind == ValueKind::Float && std::fabs(v.f) < 9.0e18 && v.f == std::trunc(v.f)) {
             n = static_cast<int64_t>(v.f);
         } else {
             return detail::Mismatch(error, "whole number", v);
         }
-        if (n < static_cast<int64_t>(std::numeric_limits<T>::lowest()) ||
-            static_cast<uint64_t>(n) > static_cast<uint64_t>(std::numeric_limits<T>::max())) {
+        // Compared as doubles: exact for every 32-bit type and free of signed/unsigned wrap.
+        if (static_cast<double>(n) < static_cast<double>(std::numeric_limits<T>::lowest()) ||
+            static_cast<double>(n) > static_cast<double>(std::numeric_limits<T>::max())) {
             if (error) *error = "number " + std::to_string(n) + " is out of range";
             return false;
         }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <unordered_map>
 
@@ -400,6 +401,10 @@ private:
     // A rect layout is the object's RectTransform component, written apart.
     void ReadRect(dom::element v, const Where& where, ObjectDef& def) {
         const TypeInfo* rect = Registry::Get().Find<RectTransform>();
+        if (!rect) {
+            Error(where, "rect layouts need the UI types registered");
+            return;
+        }
         auto it = std::find_if(def.components.begin(), def.components.end(),
                                [&](const ComponentDef& c) { return c.type == rect; });
         if (it == def.components.end()) {
@@ -575,10 +580,11 @@ public:
             case ValueKind::Int: {
                 if (!IsNumber(e)) return Fail(at, "a whole number", e);
                 double d = GetNumber(e);
-                if (d != static_cast<double>(static_cast<int64_t>(d))) return Fail(at, "a whole number", e);
+                if (d != std::trunc(d)) return Fail(at, "a whole number", e);
                 if (d < type.minValue || d > type.maxValue)
                     return Error(at, "the number " + Format(d) + " is out of range (" + Format(type.minValue) +
                                          " to " + Format(type.maxValue) + ")");
+                // In range of the field, so the conversion below is exact and defined.
                 out = Value::Int(e.type() == JsonType::INT64 ? int64_t(e) : static_cast<int64_t>(d));
                 return true;
             }
@@ -830,6 +836,14 @@ private:
                 ok = Error(at.Key(key), record->name + " has no field \"" + std::string(key) + "\"");
                 continue;
             }
+            if (!field->set) {
+                ok = Error(at.Key(key), record->name + "." + std::string(key) + " is read-only");
+                continue;
+            }
+            if (std::find(out.keys.begin(), out.keys.end(), key) != out.keys.end()) {
+                ok = Error(at.Key(key), "the key \"" + std::string(key) + "\" appears twice");
+                continue;
+            }
             Value v;
             if (!Convert(value, field->type, owner, at.Key(key), v)) {
                 ok = false;
@@ -866,7 +880,11 @@ private:
         bool active = false;
         bool hasCall = false, hasActive = false, hasArgument = false;
         int64_t argument = 0;
+        std::vector<std::string_view> seen;
         for (auto [key, value] : object) {
+            if (std::find(seen.begin(), seen.end(), key) != seen.end())
+                return Error(at.Key(key), "the key \"" + std::string(key) + "\" appears twice");
+            seen.push_back(key);
             if (key == "target") {
                 if (value.get_string().get(path)) return Fail(at.Key("target"), "an object path", value);
                 targetValue = value;

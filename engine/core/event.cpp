@@ -1,11 +1,17 @@
 #include "engine/core/event.h"
 
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/reflection.h"
 
 namespace vk {
 
 void Event::Invoke() const {
+    if (running_) {
+        Log::Error("scene", "an event raised itself while it ran; the inner call is skipped");
+        return;
+    }
+    running_ = true;
     // Copies: a binding may change this event (a scene reloading itself).
     const std::vector<EventBinding> bindings = bindings_;
     for (const EventBinding& b : bindings) {
@@ -17,6 +23,7 @@ void Event::Invoke() const {
     }
     const auto listeners = listeners_;
     for (const auto& listener : listeners) listener();
+    running_ = false;
 }
 
 Value Event::ToValue() const {

@@ -29,7 +29,9 @@ struct EventBinding {
 class Event {
 public:
     // Runs every binding in order, then the code listeners. A binding whose
-    // target was destroyed is skipped.
+    // target was destroyed is skipped. An event that a binding raises again
+    // while it runs (a button clicking itself) is refused with an error line
+    // instead of recursing without end.
     void Invoke() const;
 
     void AddBinding(EventBinding binding) { bindings_.push_back(binding); }
@@ -46,6 +48,7 @@ public:
 private:
     std::vector<EventBinding> bindings_;
     std::vector<std::function<void()>> listeners_;
+    mutable bool running_ = false;
 };
 
 }  // namespace vk

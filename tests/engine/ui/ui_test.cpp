@@ -130,3 +130,25 @@ TEST_F(Ui, LayoutScalesFromTheReferenceResolution) {
 }
 
 }  // namespace
+
+namespace {
+
+// A scene may wire a button to click itself; the click must not recurse without end.
+TEST(UiEvents, AButtonThatClicksItselfRunsOnce) {
+    vktest::WorldContext context;
+    vk::RegisterEngineTypes();
+    std::vector<vk::SceneError> errors;
+    auto scene = vk::SceneFile::Parse(R"({"objects": [{"name": "Manager", "components": [{"type": "Recorder"}]},
+      {"name": "Loop", "components": [{"type": "Button", "fields": {"onClick": [
+        {"target": "/Manager", "call": "Recorder.Ping"}, {"target": ".", "call": "Button.Click"}]}}]}]})",
+                                      "loop", "", errors);
+    ASSERT_TRUE(scene);
+    scene->Instantiate(context.world);
+    vk::Log::Clear();
+    context.world.Find("/Loop")->GetComponent<vk::Button>()->Click();
+    EXPECT_EQ(context.world.FindObjectOfType<vktest::Recorder>()->calls, 1);
+    ASSERT_EQ(vk::Log::GetLines().size(), 1u);
+    EXPECT_NE(vk::Log::GetLines()[0].text.find("raised itself"), std::string::npos);
+}
+
+}  // namespace

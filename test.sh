@@ -1,12 +1,30 @@
 #!/usr/bin/env bash
-# Sets up and passes all tests: the development build, then the sanitizer build.
-# Usage: ./test.sh [--quick]   (--quick: the development build only)
+# Sets up and passes all tests: the development build, then the sanitizer build,
+# then every fuzz target for 60 seconds under the sanitizers (tools/fuzz.sh).
+# Usage: ./test.sh [--quick]   (--quick: the development build only, no fuzzing)
 set -euo pipefail
 cd "$(dirname "$0")"
+quick=0
+[ "${1:-}" = "--quick" ] && quick=1
 presets=(dev asan)
-[ "${1:-}" = "--quick" ] && presets=(dev)
+[ "$quick" -eq 1 ] && presets=(dev)
 tools/setup.sh "${presets[@]}"
+
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
 for preset in "${presets[@]}"; do
   echo "== tests: $preset"
-  ctest --preset "$preset"
+  ctest --preset "$preset" | tee "$logs/$preset.log"
+done
+
+if [ "$quick" -eq 0 ]; then
+  echo "== fuzz"
+  tools/fuzz.sh 60
+fi
+
+# The fuzzers print after ctest; its summary lines are repeated last, where CI reads them.
+echo "== summary"
+for preset in "${presets[@]}"; do
+  echo "$preset:"
+  grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$logs/$preset.log"
 done

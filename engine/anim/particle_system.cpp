@@ -74,13 +74,18 @@ void ParticleSystem::OnDestroy() {
 }
 
 void ParticleSystem::Emit(double seconds) {
+    // An effect holds at most this many particles whatever a scene asks: a glow
+    // needs dozens, and the count must stay far from where memory runs out.
+    constexpr int64_t kParticleLimit = 10000;
     carry_ += std::max(0.0f, emissionRate) * seconds;
     const double whole = std::floor(carry_ + kTimeSlack);
     carry_ = std::max(0.0, carry_ - whole);
-    const int64_t room =
-        std::max<int64_t>(0, maxParticles - static_cast<int64_t>(particles_.size()));
+    const int64_t cap = std::clamp<int64_t>(maxParticles, 0, kParticleLimit);
+    const int64_t room = std::max<int64_t>(0, cap - static_cast<int64_t>(particles_.size()));
+    // Beyond the room nothing would be kept; clamp before converting, as a rate may be huge.
+    if (!(whole < static_cast<double>(room))) carry_ = 0;
     // Particles beyond the cap are lost, not queued, so a full effect does not burst later.
-    const int64_t count = std::min(static_cast<int64_t>(whole), room);
+    const int64_t count = whole < static_cast<double>(room) ? static_cast<int64_t>(whole) : room;
     for (int64_t n = 0; n < count; ++n) particles_.push_back({SpherePoint(serial_++) * radius, 0});
 }
 

@@ -581,7 +581,8 @@ public:
                 if (!IsNumber(e)) return Fail(at, "a whole number", e);
                 double d = GetNumber(e);
                 if (d != std::trunc(d)) return Fail(at, "a whole number", e);
-                if (d < type.minValue || d > type.maxValue)
+                // 2^63 as a double is the int64 maximum rounded up: not a value it holds.
+                if (d < type.minValue || d > type.maxValue || d >= 9223372036854775808.0)
                     return Error(at, "the number " + Format(d) + " is out of range (" + Format(type.minValue) +
                                          " to " + Format(type.maxValue) + ")");
                 // In range of the field, so the conversion below is exact and defined.

@@ -8,9 +8,11 @@
 namespace vk {
 
 void RegisterUiTypes();  // engine/ui/ui_types.cpp
+void RegisterPhysicsTypes();  // engine/physics/physics_types.cpp, with engine/nav
 
 void RegisterEngineTypes() {
     RegisterUiTypes();
+    RegisterPhysicsTypes();
     RegisterAnimTypes();
     Registry::Get().Register<AudioSource>("AudioSource");
     Registry::Get().Register<AudioListener>("AudioListener");

@@ -362,7 +362,8 @@ void World::Step(double realDelta) {
             Component* c = fixedUpdates_[n];
             if (c->enabledCalled_ && !c->destroyed_) c->FixedUpdate();
         }
-        for (WorldSystem* system : systems_) system->FixedStep(*this, static_cast<float>(fixed));
+        // Index loops: a step may make another subsystem (GetSystem appends).
+        for (size_t n = 0; n < systems_.size(); ++n) systems_[n]->FixedStep(*this, static_cast<float>(fixed));
     }
     if (steps == kMaxFixedStepsPerFrame) fixedAccumulator_ = std::min(fixedAccumulator_, fixed);
 
@@ -372,13 +373,13 @@ void World::Step(double realDelta) {
         Component* c = updates_[n];
         if (c->enabledCalled_ && !c->destroyed_) c->Update();
     }
-    for (WorldSystem* system : systems_) system->AfterUpdate(*this);
+    for (size_t n = 0; n < systems_.size(); ++n) systems_[n]->AfterUpdate(*this);
     scheduler_.Run();
     for (size_t n = 0, count = lateUpdates_.size(); n < count; ++n) {
         Component* c = lateUpdates_[n];
         if (c->enabledCalled_ && !c->destroyed_) c->LateUpdate();
     }
-    for (WorldSystem* system : systems_) system->EndFrame(*this);
+    for (size_t n = 0; n < systems_.size(); ++n) systems_[n]->EndFrame(*this);
     FlushDestroyed();
 }
 

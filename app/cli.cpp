@@ -4,10 +4,13 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "app/script/script.h"
+
 namespace app {
 
 const char* GetUsage() {
     return "usage: vessik [options]\n"
+           "       vessik analytics [--data-dir DIR]   report on the analytics queue: event counts, screen funnel\n"
            "  --headless         run without a window or sound, on a virtual clock\n"
            "  --seconds S        run S seconds of the clock, then quit cleanly\n"
            "  --fps N            frames per second of the virtual clock (1-1000, default 60)\n"
@@ -15,6 +18,8 @@ const char* GetUsage() {
            "  --network MODE     reachability: online, carrier or offline (default online)\n"
            "  --script FILE      play a script headless and check what the game does (exit 0, 1 or 2)\n"
            "  --trace FILE       with --script: write every observable effect there, one JSON object a line\n"
+           "  --ads \"LINE\"       how the simulated ad networks behave, as a play script's ads line\n"
+           "                     without the word ads (--ads 'primary interstitial nofill after 1'); repeatable\n"
            "  --scene FILE       open this scene file instead of scene 0\n"
            "  --assets DIR       the assets folder (default $VESSIK_ASSETS, else the built-in one)\n"
            "  --check            check every scene of the build list and every prefab, then exit\n"
@@ -52,11 +57,37 @@ bool ParseNetwork(const std::string& text, NetworkReachability& out) {
     return true;
 }
 
+bool ParseAds(const std::string& text, std::vector<sdk::AdsCommand>& out, std::string& error) {
+    std::vector<script::Word> words;
+    if (!script::SplitWords(text, words, error)) {
+        error = "--ads: " + error;
+        return false;
+    }
+    std::vector<sdk::AdsWord> adsWords;
+    for (const script::Word& w : words) adsWords.push_back({w.text, w.quoted});
+    sdk::AdsCommand command;
+    if (!sdk::ParseAdsCommand(adsWords, command, error)) {
+        error = "--" + error;
+        return false;
+    }
+    if (command.NeedsRunningGame()) {
+        error = "--ads: close and reward are the player's hands on a running game, not a setting";
+        return false;
+    }
+    out.push_back(std::move(command));
+    return true;
+}
+
 }  // namespace
 
 std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
     Options options;
-    for (size_t n = 0; n < args.size(); ++n) {
+    size_t first = 0;
+    if (!args.empty() && args[0] == "analytics") {
+        options.analytics = true;
+        first = 1;
+    }
+    for (size_t n = first; n < args.size(); ++n) {
         std::string flag = args[n];
         std::optional<std::string> inlineValue;
         if (size_t eq = flag.find('='); flag.rfind("--", 0) == 0 && eq != std::string::npos) {
@@ -82,6 +113,10 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
         };
 
         std::string value;
+        if (options.analytics && flag != "--data-dir" && flag != "--help" && flag != "-h") {
+            error = "vessik analytics takes only --data-dir, not \"" + args[n] + "\"";
+            return std::nullopt;
+        }
         if (flag == "--headless") {
             if (!noValue()) return std::nullopt;
             options.headless = true;
@@ -125,6 +160,8 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
                 return std::nullopt;
             }
             options.dataDir = value;
+        } else if (flag == "--ads") {
+            if (!takeValue(value) || !ParseAds(value, options.ads, error)) return std::nullopt;
         } else if (flag == "--network") {
             if (!takeValue(value)) return std::nullopt;
             if (!ParseNetwork(value, options.network)) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/platform/platform.h"
+#include "sdk/ads_config.h"
 
 namespace app {
 
@@ -21,6 +22,11 @@ struct Options {
     std::string trace;   // where a play script's trace goes
     std::string scene;  // a scene file opened instead of scene 0
     std::string assets; // the assets folder; empty: $VESSIK_ASSETS, else the one built in
+    // How the simulated ad networks behave: `--ads "LINE"`, an `ads` line of a
+    // play script without the word ads, in order.
+    std::vector<sdk::AdsCommand> ads;
+    // `vessik analytics`: report on the analytics queue instead of playing.
+    bool analytics = false;
     bool check = false;
     bool help = false;
     bool version = false;

@@ -8,12 +8,16 @@
 #include <thread>
 
 #include "app/script/runner.h"
+#include "app/services.h"
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/engine_types.h"
 #include "engine/platform/app.h"
 #include "engine/scene/build_list.h"
 #include "game/game.h"
+#include "sdk/analytics/local_analytics.h"
+#include "sdk/analytics/report.h"
+#include "sdk/services.h"
 
 #ifndef VESSIK_ASSET_DIR
 #define VESSIK_ASSET_DIR "assets"
@@ -63,6 +67,27 @@ int Check(const std::string& assets) {
     return 0;
 }
 
+sdk::AdsConfig GetAdsConfig(const Options& options) {
+    sdk::AdsConfig config;
+    for (const sdk::AdsCommand& command : options.ads) sdk::ApplyAdsCommand(command, config);
+    return config;
+}
+
+// `vessik analytics`: what the queue in the data folder says.
+int ReportAnalytics(const Options& options) {
+    const std::string dataDir =
+        options.dataDir.empty() ? vk::App::GetDefaultDataDir() : options.dataDir;
+    const std::string path = sdk::GetQueuePath(dataDir);
+    sdk::QueueContents contents;
+    std::string error;
+    if (!sdk::ReadQueueFile(path, contents, error)) {
+        std::fprintf(stderr, "vessik analytics: %s\n", error.c_str());
+        return 2;
+    }
+    std::fputs(sdk::FormatQueueReport(sdk::BuildQueueReport(path, contents)).c_str(), stdout);
+    return 0;
+}
+
 // A play script on the headless game. Without --data-dir it plays on a fresh
 // folder of its own: a script never touches the player's saved progress.
 int RunScript(const Options& options, const std::vector<vk::SceneEntry>& scenes) {
@@ -81,6 +106,7 @@ int RunScript(const Options& options, const std::vector<vk::SceneEntry>& scenes)
     runner.fps = options.fps;
     runner.tracePath = options.trace;
     runner.network = options.network;
+    const sdk::AdsConfig ads = GetAdsConfig(options);
     runner.makeApp = [&]() {
         vk::AppOptions appOptions;
         appOptions.virtualClock = true;
@@ -88,7 +114,15 @@ int RunScript(const Options& options, const std::vector<vk::SceneEntry>& scenes)
         appOptions.dataDir = dataDir;
         auto platform = std::make_unique<vk::HeadlessPlatform>();
         platform->SetReachability(options.network);
-        return std::make_unique<vk::App>(appOptions, std::move(platform), scenes);
+        auto app = std::make_unique<vk::App>(appOptions, std::move(platform), scenes);
+        InstallServices(*app, ads);
+        return app;
+    };
+    runner.countEvents = [](const std::string& id) {
+        sdk::Services* services = sdk::Services::GetCurrent();
+        return services && services->localAnalytics
+                   ? services->localAnalytics->CountDesignEvents(id)
+                   : 0;
     };
     const int status = script::RunScriptFile(options.script, runner);
     if (!scratch.empty()) std::filesystem::remove_all(scratch);
@@ -98,7 +132,9 @@ int RunScript(const Options& options, const std::vector<vk::SceneEntry>& scenes)
 }  // namespace
 
 int Run(const Options& options) {
+    if (options.analytics) return ReportAnalytics(options);
     vk::RegisterEngineTypes();
+    sdk::RegisterTypes();
     game::RegisterTypes();
 
     const std::string assets = GetAssetDir(options);
@@ -126,6 +162,7 @@ int Run(const Options& options) {
     appOptions.fps = options.fps;
     appOptions.dataDir = options.dataDir;
     vk::App app(appOptions, std::move(platform), std::move(scenes));
+    InstallServices(app, GetAdsConfig(options));
 
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);

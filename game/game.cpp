@@ -2,10 +2,15 @@
 
 #include "engine/core/reflection.h"
 #include "game/screens/scene_placeholder.h"
+#include "sdk/services.h"
 
 namespace game {
 
-void RegisterTypes() { vk::Registry::Get().Register<ScenePlaceholder>("ScenePlaceholder"); }
+void RegisterTypes() {
+    // The services' components (the consent controller) are referenced from the game's scenes.
+    sdk::RegisterTypes();
+    vk::Registry::Get().Register<ScenePlaceholder>("ScenePlaceholder");
+}
 
 std::vector<vk::SceneError> CheckBuildList(const vk::BuildList& list, const std::string& path) {
     std::vector<vk::SceneError> errors;

@@ -12,6 +12,8 @@
 #include "engine/core/log.h"
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
+#include "sdk/ad_simulation.h"
+#include "sdk/services.h"
 
 namespace app::script {
 namespace {
@@ -40,6 +42,10 @@ public:
             return {2, script_.file + ": cannot write the trace file " + options_.tracePath};
         for (size_t n = 0; n < script_.firstRunning; ++n) prepared_.push_back(&script_.commands[n]);
         if (!Launch()) return {2, launchError_};
+        if (launchFailed_) {
+            End(true);
+            return {2, launchError_};
+        }
         for (size_t n = script_.firstRunning; n < script_.commands.size(); ++n) {
             const Command& c = script_.commands[n];
             std::optional<Failure> failure = Execute(c);
@@ -66,6 +72,14 @@ private:
             trace_.Attach(app);
             trace_.Write("launch", ",\"dataDir\":" + Trace::Quote(app.GetOptions().dataDir));
             app.GetPlatform().SetReachability(network_);
+            // The ad networks behave in a new launch as the script left them.
+            if (sdk::AdSimulation* ads = Ads(); ads && carriedAds_) ads->Configure(*carriedAds_);
+            if (!Ads() && NeedsAds()) {
+                launchError_ = script_.file +
+                               ": the ads lines need the simulated ad networks, and this game was "
+                               "made without them";
+                launchFailed_ = true;
+            }
             for (const Command* c : prepared_) Prepare(app, *c);
             prepared_.clear();
         });
@@ -76,8 +90,24 @@ private:
         return ok;
     }
 
+    static sdk::AdSimulation* Ads() {
+        sdk::Services* services = sdk::Services::GetCurrent();
+        return services ? services->adSimulation : nullptr;
+    }
+
+    bool NeedsAds() const {
+        for (const Command& c : script_.commands)
+            if (c.op == Op::Ads || c.op == Op::ExpectBanner || c.op == Op::ExpectFullscreen ||
+                c.op == Op::ExpectCountAdLoad)
+                return true;
+        return false;
+    }
+
     void Prepare(vk::App& app, const Command& c) {
-        if (c.op == Op::Network) {
+        if (c.op == Op::Ads) {
+            std::string error;
+            if (sdk::AdSimulation* ads = Ads()) ads->Apply(c.ads, error);
+        } else if (c.op == Op::Network) {
             network_ = ToReachability(c.text);
             app.GetPlatform().SetReachability(network_);
         } else if (c.op == Op::PrefSet) {
@@ -93,6 +123,7 @@ private:
 
     void End(bool orderly) {
         if (!app_) return;
+        if (sdk::AdSimulation* ads = Ads()) carriedAds_ = ads->GetConfig();
         if (orderly) {
             app_->Quit();
             trace_.Write("quit", "");
@@ -208,6 +239,11 @@ private:
             case Op::Set: return Set(c);
             case Op::Network:
             case Op::PrefSet: Prepare(*app_, c); return std::nullopt;
+            case Op::Ads: {
+                std::string error;
+                if (!Ads()->Apply(c.ads, error)) return Failure{error};
+                return std::nullopt;
+            }
             case Op::Background: app_->SetBackground(true); return std::nullopt;
             case Op::Foreground: app_->SetBackground(false); return std::nullopt;
             case Op::Restart:
@@ -235,6 +271,10 @@ private:
         std::optional<vk::Rect> rect = ui.GetScreenRect(*object);
         if (!rect) return Failure{"tap: the button " + name + " is not on a shown canvas"};
         const vk::Vec2 centre = rect->GetCenter();
+        // A full-screen ad takes every touch, as a finger would touch it.
+        if (std::string cover = app_->GetScreenCover(); !cover.empty())
+            return Failure{"tap: the touch at the centre of " + name + " lands on " + cover +
+                           ", which covers the game"};
         vk::UiSystem::Hit hit = ui.HitTest(centre);
         if (hit.button != button) {
             std::string lands = hit.graphic ? hit.graphic->GetGameObject().GetPath() : "nothing that takes a touch";
@@ -442,12 +482,28 @@ private:
                 return Failure{"expected " + std::to_string(static_cast<int>(c.number)) + " scene loads, found " +
                                std::to_string(n)};
             }
+            case Op::ExpectBanner:
+                return ExpectBanner(c);
+            case Op::ExpectFullscreen:
+                return ExpectFullscreen(c);
+            case Op::ExpectCountAdLoad: {
+                const int n =
+                    c.adKind ? Ads()->CountLoads(*c.adKind) : Ads()->CountPlacementLoads(c.text);
+                if (n == static_cast<int>(c.number)) return std::nullopt;
+                return Failure{"expected " + std::to_string(static_cast<int>(c.number)) +
+                               " load requests for " +
+                               (c.adKind ? std::string(sdk::GetName(*c.adKind)) + " ads"
+                                         : "placement " + Quote(c.text)) +
+                               ", found " + std::to_string(n)};
+            }
             default: return Failure{"this expectation is not available in this build"};
         }
     }
 
     std::optional<Failure> ExpectPlaying(const Command& c);
     std::optional<Failure> ExpectAudioPause(const Command& c);
+    std::optional<Failure> ExpectBanner(const Command& c);
+    std::optional<Failure> ExpectFullscreen(const Command& c);
 
     const Script& script_;
     const RunnerOptions& options_;
@@ -456,6 +512,7 @@ private:
     std::vector<const Command*> prepared_;
     vk::NetworkReachability network_;
     int expectations_ = 0;
+    std::optional<sdk::AdsConfig> carriedAds_;
     bool launchFailed_ = false;
     std::string launchError_;
 };
@@ -480,6 +537,61 @@ std::optional<Failure> Runner::ExpectAudioPause(const Command& c) {
     if (vk::Audio::IsPaused() == c.flag) return std::nullopt;
     return Failure{std::string("expected the audio pause ") + (c.flag ? "on" : "off") + ", found it " +
                    (vk::Audio::IsPaused() ? "on" : "off")};
+}
+
+// The banner view in a field: on screen, loaded but hidden, or none.
+std::optional<Failure> Runner::ExpectBanner(const Command& c) {
+    vk::Component* owner = nullptr;
+    if (!c.isStatic)
+        if (auto failure = LiveInstance(*c.type, owner)) return failure;
+    const std::string name = c.type->name + "." + c.field->name;
+    std::optional<sdk::BannerInfo> banner =
+        Ads()->FindBanner(sdk::BannerViewAddress(c.field->get(owner)));
+    std::string found = "none";
+    if (banner) {
+        const std::string at = std::string(" at ") + sdk::GetAdPositionName(banner->position);
+        switch (banner->state) {
+            case sdk::BannerInfo::State::Loaded:
+                found = (banner->visible ? "shown" : "hidden") + at;
+                break;
+            case sdk::BannerInfo::State::Loading:
+                found = "still loading" + at;
+                break;
+            case sdk::BannerInfo::State::Failed:
+                found = "failed to load (" + banner->error + ")" + at;
+                break;
+            case sdk::BannerInfo::State::Empty:
+                found = "never loaded" + at;
+                break;
+        }
+    }
+    bool ok = false;
+    if (c.text == "absent")
+        ok = !banner;
+    else if (banner && banner->state == sdk::BannerInfo::State::Loaded &&
+             banner->visible == (c.text == "shown"))
+        ok = !c.position || *c.position == banner->position;
+    if (ok) return std::nullopt;
+    return Failure{
+        "expected the banner in " + name + " " + c.text +
+        (c.position ? std::string(" at ") + sdk::GetAdPositionName(*c.position) : std::string()) +
+        ", found " + (banner ? "it " : "") + found};
+}
+
+std::optional<Failure> Runner::ExpectFullscreen(const Command& c) {
+    std::optional<sdk::FullScreenInfo> ad = Ads()->GetFullScreen();
+    std::string found = "none";
+    if (ad) found = ad->Describe();
+    bool ok = false;
+    if (c.flag)
+        ok = ad && ad->kind == sdk::FullScreenInfo::Kind::Secondary && ad->unit == c.text;
+    else if (c.text == "none")
+        ok = !ad;
+    else
+        ok = ad && ad->kind != sdk::FullScreenInfo::Kind::Secondary && c.text == ad->GetKindName();
+    if (ok) return std::nullopt;
+    const std::string wanted = c.flag ? "the secondary placement " + Quote(c.text) : c.text;
+    return Failure{"expected the full-screen ad on screen to be " + wanted + ", found " + found};
 }
 
 // Lines that need services this build does not have yet.

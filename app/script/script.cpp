@@ -159,8 +159,11 @@ public:
         }
         if (verb == "ads") {
             c.op = Op::Ads;
-            for (const Word& word : w) c.words.push_back(word.text);
-            return Fail(line, "ads are not available yet: this build has no simulated ad networks");
+            std::vector<sdk::AdsWord> words;
+            for (size_t n = 1; n < w.size(); ++n) words.push_back({w[n].text, w[n].quoted});
+            std::string error;
+            if (!sdk::ParseAdsCommand(words, c.ads, error)) return Fail(line, error);
+            return true;
         }
         if (verb == "expect") return ReadExpect(w, c);
         return Fail(line, "unknown command \"" + verb + "\"");
@@ -335,6 +338,9 @@ private:
             c.isStatic = c.field != nullptr;
         }
         if (!c.field) return Fail(line_, c.type->name + " has no field \"" + name + "\"");
+        if (sdk::IsBannerViewField(c.field->type))
+            return Fail(line_, c.type->name + "." + name +
+                                   " holds a banner view: check it with expect banner");
         if (c.op == Op::Set && !c.field->set) return Fail(line_, c.type->name + "." + name + " is read-only");
         return ReadValue(value, c.field->type, c.type->name + "." + name, c.value);
     }
@@ -463,22 +469,84 @@ private:
             }
             if (w.size() >= 3 && w[2].text == "ad-load") {
                 c.op = Op::ExpectCountAdLoad;
-                return Fail(line_, "ads are not available yet: this build has no simulated ad networks");
+                int64_t n = 0;
+                if (!need(5, "count ad-load banner|interstitial|rewarded|appopen|\"placement\" N"))
+                    return false;
+                if (w[3].quoted) {
+                    c.text = w[3].text;
+                } else {
+                    c.adKind = sdk::ParseAdKind(w[3].text);
+                    if (!c.adKind)
+                        return Fail(line_, "expect count ad-load: \"" + w[3].text +
+                                               "\" is not banner, interstitial, rewarded, appopen "
+                                               "or a \"placement\"");
+                }
+                if (!ParseInt(w[4], n) || n < 0)
+                    return Fail(line_, "expect count: \"" + w[4].text + "\" is not a count");
+                c.number = static_cast<double>(n);
+                return true;
             }
-            return Fail(line_, "usage: expect count log|event \"text\" N, expect count loads N");
+            return Fail(line_,
+                        "usage: expect count log|event \"text\" N, expect count loads N, "
+                        "expect count ad-load KIND N");
         }
-        if (what == "banner" || what == "fullscreen") {
-            c.op = what == "banner" ? Op::ExpectBanner : Op::ExpectFullscreen;
-            return Fail(line_, "ads are not available yet: this build has no simulated ad networks");
+        if (what == "banner") return ReadExpectBanner(w, c);
+        if (what == "fullscreen") {
+            c.op = Op::ExpectFullscreen;
+            if (!need(3, "fullscreen none|interstitial|rewarded|appopen|\"placement\""))
+                return false;
+            c.text = w[2].text;
+            c.flag = w[2].quoted;
+            if (!c.flag && c.text != "none" && c.text != "interstitial" && c.text != "rewarded" &&
+                c.text != "appopen")
+                return Fail(
+                    line_,
+                    "expect fullscreen: \"" + c.text +
+                        "\" is not none, interstitial, rewarded, appopen or a \"placement\"");
+            return true;
         }
         return Fail(line_, "unknown expectation \"" + what + "\"");
+    }
+
+    bool ReadExpectBanner(std::vector<Word>& w, Command& c) {
+        constexpr const char* usage =
+            "usage: expect banner Type.field shown|hidden|absent [POSITION]";
+        c.op = Op::ExpectBanner;
+        if (w.size() != 4 && w.size() != 5) return Fail(line_, usage);
+        std::string name;
+        if (!SplitMember(w[2], c.type, name)) return false;
+        c.field = c.type->FindField(name);
+        if (!c.field) {
+            c.field = c.type->FindStaticField(name);
+            c.isStatic = c.field != nullptr;
+        }
+        if (!c.field) return Fail(line_, c.type->name + " has no field \"" + name + "\"");
+        if (!sdk::IsBannerViewField(c.field->type))
+            return Fail(line_, c.type->name + "." + name + " does not hold a banner view");
+        c.text = w[3].text;
+        if (w[3].quoted || (c.text != "shown" && c.text != "hidden" && c.text != "absent"))
+            return Fail(line_, "expect banner: \"" + c.text + "\" is not shown, hidden or absent");
+        if (w.size() == 5) {
+            if (c.text == "absent")
+                return Fail(line_, "expect banner: an absent banner has no position");
+            c.position = w[4].quoted ? std::nullopt : sdk::ParseAdPosition(w[4].text);
+            if (!c.position)
+                return Fail(line_, "expect banner: \"" + w[4].text +
+                                       "\" is not top, bottom, top-left, top-right, bottom-left, "
+                                       "bottom-right or center");
+        }
+        return true;
     }
 
     std::vector<ScriptError>& errors_;
     int line_ = 0;
 };
 
-bool IsPreparation(Op op) { return op == Op::Network || op == Op::PrefSet || op == Op::Ads; }
+// The player's hands on an ad (ads close, ads reward) act on the running game.
+bool IsPreparation(const Command& c) {
+    return c.op == Op::Network || c.op == Op::PrefSet ||
+           (c.op == Op::Ads && !c.ads.NeedsRunningGame());
+}
 
 }  // namespace
 
@@ -510,7 +578,7 @@ Script ReadScript(std::string_view text, std::string file, std::vector<ScriptErr
     }
     script.firstRunning = script.commands.size();
     for (size_t n = 0; n < script.commands.size(); ++n)
-        if (!IsPreparation(script.commands[n].op)) {
+        if (!IsPreparation(script.commands[n])) {
             script.firstRunning = n;
             break;
         }

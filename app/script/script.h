@@ -8,16 +8,48 @@
 #include <vector>
 
 #include "engine/core/reflection.h"
+#include "sdk/ads_config.h"
+#include "sdk/primary/primary_ads.h"
 
 namespace app::script {
 
 enum class Op : uint8_t {
-    Wait, Frames, Tap, Call, Set, Network, Background, Foreground, PrefSet, Restart, Kill,
-    ExpectScene, ExpectActive, ExpectInactive, ExpectMissing, ExpectInteractable, ExpectNotInteractable,
-    ExpectText, ExpectPlaying, ExpectNotPlaying, ExpectPref, ExpectField, ExpectTimescale, ExpectAudioPause,
-    ExpectLog, ExpectNoLog, ExpectEvent, ExpectUrl, ExpectCountLog, ExpectCountEvent, ExpectCountLoads,
-    // Recognised; they need the simulated ad networks.
-    Ads, ExpectBanner, ExpectFullscreen, ExpectCountAdLoad,
+    Wait,
+    Frames,
+    Tap,
+    Call,
+    Set,
+    Network,
+    Background,
+    Foreground,
+    PrefSet,
+    Restart,
+    Kill,
+    ExpectScene,
+    ExpectActive,
+    ExpectInactive,
+    ExpectMissing,
+    ExpectInteractable,
+    ExpectNotInteractable,
+    ExpectText,
+    ExpectPlaying,
+    ExpectNotPlaying,
+    ExpectPref,
+    ExpectField,
+    ExpectTimescale,
+    ExpectAudioPause,
+    ExpectLog,
+    ExpectNoLog,
+    ExpectEvent,
+    ExpectUrl,
+    ExpectCountLog,
+    ExpectCountEvent,
+    ExpectCountLoads,
+    // The simulated ad networks.
+    Ads,
+    ExpectBanner,
+    ExpectFullscreen,
+    ExpectCountAdLoad,
 };
 
 // What a command's TARGET names.
@@ -53,18 +85,20 @@ struct Command {
     int line = 0;
     std::string source;  // the line as written
     Target target;
-    const vk::TypeInfo* type = nullptr;      // call, set, expect field
-    const vk::FieldInfo* field = nullptr;    // set, expect field
-    bool isStatic = false;                   // set, expect field: a static field
+    const vk::TypeInfo* type = nullptr;      // call, set, expect field, expect banner
+    const vk::FieldInfo* field = nullptr;    // set, expect field, expect banner
+    bool isStatic = false;                   // set, expect field, expect banner: a static field
     const vk::MethodInfo* method = nullptr;  // call
     std::optional<int> argument;             // call
     vk::Value value;                         // set, expect field: typed by the field
-    std::string text;                        // texts, keys, scene names, log/url/event texts
+    std::string text;  // texts, keys, scene names, log/url/event texts, ad states and placements
     double number = 0;                       // wait, frames, counts, scene index, timescale
     bool flag = false;                       // expect audiopause on, network: set below
     int sceneIndex = -1;                     // expect scene N
     PrefValue pref;                          // pref set, expect pref
-    std::vector<std::string> words;          // ads lines, as written
+    sdk::AdsCommand ads;                     // ads
+    std::optional<sdk::AdPosition> position;  // expect banner
+    std::optional<sdk::AdKind> adKind;  // expect count ad-load; unset: the placement in `text`
 };
 
 struct Script {

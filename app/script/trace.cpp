@@ -3,6 +3,9 @@
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/platform/app.h"
+#include "sdk/ad_simulation.h"
+#include "sdk/analytics/local_analytics.h"
+#include "sdk/services.h"
 
 namespace app::script {
 
@@ -78,12 +81,56 @@ void Trace::Attach(vk::App& app) {
     app.GetPlatform().SetOpenObserver([this](const std::string& url) { Write("url", ",\"url\":" + Quote(url)); });
     vk::Audio::SetPauseObserver(
         [this](bool paused) { Write("audiopause", std::string(",\"value\":") + (paused ? "true" : "false")); });
+    sdk::Services* services = sdk::Services::GetCurrent();
+    if (services && services->adSimulation)
+        services->adSimulation->SetObserver(
+            [this](const sdk::SdkNote& note) { WriteSdkNote(note); });
+    if (services && services->localAnalytics)
+        services->localAnalytics->SetObserver(
+            [this](const sdk::AnalyticsEvent& e) { WriteEvent(e); });
+}
+
+void Trace::WriteSdkNote(const sdk::SdkNote& note) {
+    const char* kind = note.kind == sdk::SdkNote::Kind::Call       ? "ad-call"
+                       : note.kind == sdk::SdkNote::Kind::Callback ? "ad-callback"
+                                                                   : "ad-dropped";
+    std::string fields = ",\"sdk\":" + Quote(note.sdk) + ",\"name\":" + Quote(note.name);
+    if (note.kind != sdk::SdkNote::Kind::Call)
+        fields += std::string(",\"thread\":") + (note.mainThread ? "\"main\"" : "\"sdk\"");
+    for (const auto& [key, value] : note.args) fields += "," + Quote(key) + ":" + Quote(value);
+    Write(kind, fields);
+}
+
+void Trace::WriteEvent(const sdk::AnalyticsEvent& e) {
+    std::string fields = ",\"type\":" + Quote(e.GetTypeName());
+    switch (e.type) {
+        case sdk::AnalyticsEvent::Type::Design:
+            fields += ",\"id\":" + Quote(e.id);
+            break;
+        case sdk::AnalyticsEvent::Type::Progression:
+            fields += ",\"status\":" + Quote(sdk::GetName(e.status)) +
+                      ",\"level1\":" + Quote(e.level1) + ",\"level2\":" + Quote(e.level2) +
+                      ",\"score\":" + std::to_string(e.score);
+            break;
+        case sdk::AnalyticsEvent::Type::Ad:
+            fields += ",\"action\":" + Quote(sdk::GetName(e.action)) +
+                      ",\"adType\":" + Quote(sdk::GetName(e.adType)) +
+                      ",\"sdk\":" + Quote(e.sdkName) + ",\"placement\":" + Quote(e.placement);
+            break;
+        default:
+            break;
+    }
+    Write("event", fields);
 }
 
 void Trace::Detach() {
     if (app_) {
         vk::Log::SetSink({});
         vk::Audio::SetPauseObserver({});
+        if (sdk::Services* services = sdk::Services::GetCurrent()) {
+            if (services->adSimulation) services->adSimulation->SetObserver({});
+            if (services->localAnalytics) services->localAnalytics->SetObserver({});
+        }
     }
     app_ = nullptr;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The play-script trace: one JSON object a line for every observable effect
 // (scene loads, log lines, preference writes and commits, URLs opened,
-// time-scale and audio-pause changes, launches and quits), each with the
+// time-scale and audio-pause changes, ad SDK calls and the callbacks they
+// deliver, analytics events accepted, launches and quits), each with the
 // frame number and the clock's times.
 
 #include <cstdio>
@@ -11,6 +12,10 @@
 namespace vk {
 class App;
 }
+namespace sdk {
+struct SdkNote;
+struct AnalyticsEvent;
+}  // namespace sdk
 
 namespace app::script {
 
@@ -25,7 +30,7 @@ public:
     bool Open(const std::string& path);
     bool IsOpen() const { return file_ != nullptr; }
 
-    // Connects to a launching app's world, store and platform.
+    // Connects to a launching app's world, store, platform and SDKs.
     void Attach(vk::App& app);
     void Detach();
 
@@ -36,6 +41,9 @@ public:
     static std::string Quote(std::string_view text);
 
 private:
+    void WriteSdkNote(const sdk::SdkNote& note);
+    void WriteEvent(const sdk::AnalyticsEvent& event);
+
     std::FILE* file_ = nullptr;
     vk::App* app_ = nullptr;
 };

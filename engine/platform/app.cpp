@@ -59,6 +59,7 @@ bool App::Launch(std::string* error, const std::function<void(App&)>& prepare) {
     ui_ = std::make_unique<UiSystem>(*world_);
     world_->AddSystem(audio_.get());
     world_->SetBuildList(buildList_);
+    for (auto& service : services_) service->OnLaunch(*this);
     if (prepare) prepare(*this);
     std::string why;
     if (!world_->LoadSceneNow(0, &why)) {
@@ -88,25 +89,44 @@ void App::Frame() {
 
 void App::Frame(double realDelta) {
     if (!IsRunning()) return;
-    if (background_) {
+    if (background_)
         world_->GetClock().AdvanceRealtime(realDelta);
-        return;
-    }
-    world_->Step(realDelta);
+    else
+        world_->Step(realDelta);
+    for (auto& service : services_) service->AfterFrame(*this);
 }
 
 void App::SetBackground(bool background) {
     if (!IsRunning() || background == background_) return;
     background_ = background;
     audio_->SetSuspended(background);
+    if (!background)
+        for (auto& service : services_) service->OnBackground(*this, false);
     world_->SendApplicationPause(background);
-    if (background) prefs_->Commit();
+    if (background) {
+        for (auto& service : services_) service->OnBackground(*this, true);
+        prefs_->Commit();
+    }
+}
+
+void App::AddService(std::unique_ptr<AppService> service) {
+    if (service) services_.push_back(std::move(service));
+}
+
+std::string App::GetScreenCover() const {
+    for (const auto& service : services_) {
+        std::string cover = service->GetScreenCover();
+        if (!cover.empty()) return cover;
+    }
+    return {};
 }
 
 bool App::Quit() {
     if (!IsRunning()) return true;
     world_->DestroyAll();
-    bool flushed = prefs_->Commit();
+    bool flushed = true;
+    for (auto& service : services_) flushed = service->OnQuit(*this) && flushed;
+    flushed = prefs_->Commit() && flushed;
     ended_ = true;
     audio_->StopAll();
     ui_.reset();

@@ -16,6 +16,30 @@
 
 namespace vk {
 
+class App;
+
+// A device service that lives outside the engine (an ad network, the analytics
+// service): made by the app layer for one app, owned by that app and told of
+// its life. The engine knows nothing more of it.
+class AppService {
+public:
+    virtual ~AppService() = default;
+    // The store was read and the world made; `prepare` and scene 0 come next.
+    virtual void OnLaunch(App& /*app*/) {}
+    // After every frame, also in the background where only real time passes,
+    // so that what waits for real time (a network's answer) comes due.
+    virtual void AfterFrame(App& /*app*/) {}
+    // Going away: after the components heard the pause, before the store's
+    // flush. Coming back: before the components hear the resume.
+    virtual void OnBackground(App& /*app*/, bool /*background*/) {}
+    // An orderly quit, after every destroy step and before the store's flush.
+    // False when the service could not save.
+    virtual bool OnQuit(App& /*app*/) { return true; }
+    // What covers the whole game and takes every touch (a full-screen ad), as
+    // a player would name it; empty when nothing does.
+    virtual std::string GetScreenCover() const { return {}; }
+};
+
 struct AppOptions {
     // Headless runs use the virtual clock: every frame is exactly 1/fps seconds.
     bool virtualClock = true;
@@ -50,12 +74,20 @@ public:
     bool IsInBackground() const { return background_; }
 
     // An orderly quit: OnApplicationQuit, every object destroyed with its
-    // steps, the store flushed. False when the flush failed.
+    // steps, the services' quit, the store flushed. False when a flush failed.
     bool Quit();
     // The process dies: nothing more runs, unflushed writes are lost.
     void Kill();
     bool IsRunning() const { return launched_ && !ended_; }
 
+    // Services live as long as the app; add them before Launch.
+    void AddService(std::unique_ptr<AppService> service);
+    // The first service's cover over the game, empty when none: pointer input
+    // does not reach the UI while there is one.
+    std::string GetScreenCover() const;
+
+    // The world exists from Launch to the end of Quit or Kill.
+    bool HasWorld() const { return world_ != nullptr; }
     World& GetWorld() { return *world_; }
     UiSystem& GetUi() { return *ui_; }
     AudioSystem& GetAudio() { return *audio_; }
@@ -71,6 +103,9 @@ private:
     AppOptions options_;
     std::unique_ptr<Platform> platform_;
     std::unique_ptr<PrefStore> prefs_;
+    // Before the world, so they go after it: components may still hold what
+    // a service made for them.
+    std::vector<std::unique_ptr<AppService>> services_;
     std::unique_ptr<World> world_;
     std::unique_ptr<UiSystem> ui_;
     // One per app, so the sound device opens once however often the world is made.

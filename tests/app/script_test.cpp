@@ -4,10 +4,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
+#include "app/services.h"
 #include "engine/audio/audio.h"
 #include "engine/engine_types.h"
 #include "engine/scene/build_list.h"
+#include "sdk/analytics/local_analytics.h"
+#include "sdk/primary/primary_ads.h"
+#include "sdk/secondary/secondary_ads.h"
+#include "sdk/services.h"
 #include "tests/support/world_context.h"
 
 namespace {
@@ -63,8 +69,145 @@ public:
 };
 int Counter::launches = 0;
 
+// The fixture's ad caller: asks the SDKs as the game's ad manager does, and
+// counts what comes back.
+class AdCaller : public vk::Component,
+                 public sdk::SecondaryInitializationListener,
+                 public sdk::SecondaryLoadListener,
+                 public sdk::SecondaryShowListener {
+public:
+    std::shared_ptr<sdk::BannerView> banner;
+    std::shared_ptr<sdk::InterstitialAd> interstitial;
+    std::shared_ptr<sdk::RewardedAd> rewarded;
+    int loaded = 0, failed = 0, opened = 0, closed = 0, rewards = 0, consentDone = 0,
+        initialized = 0;
+    int secondaryReady = 0, started = 0;
+    bool rewardBeforeClose = false;
+    std::string lastError, lastState;
+
+    static void Reflect(vk::TypeBuilder<AdCaller>& t) {
+        t.Property("banner", &AdCaller::GetBanner)
+            .Property("secondarySupported", &AdCaller::IsSecondarySupported)
+            .Field("loaded", &AdCaller::loaded)
+            .Field("failed", &AdCaller::failed)
+            .Field("opened", &AdCaller::opened)
+            .Field("closed", &AdCaller::closed)
+            .Field("rewards", &AdCaller::rewards)
+            .Field("consentDone", &AdCaller::consentDone)
+            .Field("initialized", &AdCaller::initialized)
+            .Field("secondaryReady", &AdCaller::secondaryReady)
+            .Field("started", &AdCaller::started)
+            .Field("rewardBeforeClose", &AdCaller::rewardBeforeClose)
+            .Field("lastError", &AdCaller::lastError)
+            .Field("lastState", &AdCaller::lastState)
+            .Method("RequestBanner", &AdCaller::RequestBanner)
+            .Method("HideBanner", &AdCaller::HideBanner)
+            .Method("LoadInterstitial", &AdCaller::LoadInterstitial)
+            .Method("ShowInterstitial", &AdCaller::ShowInterstitial)
+            .Method("LoadRewarded", &AdCaller::LoadRewarded)
+            .Method("ShowRewarded", &AdCaller::ShowRewarded)
+            .Method("Gather", &AdCaller::Gather)
+            .Method("InitPrimary", &AdCaller::InitPrimary)
+            .Method("InitSecondary", &AdCaller::InitSecondary)
+            .Method("LoadPlacement", &AdCaller::LoadPlacement)
+            .Method("ShowPlacement", &AdCaller::ShowPlacement)
+            .Method("InitAnalytics", &AdCaller::InitAnalytics)
+            .Method("Event", &AdCaller::Event);
+    }
+    std::shared_ptr<sdk::BannerView> GetBanner() const { return banner; }
+    bool IsSecondarySupported() const { return Secondary().IsSupported(); }
+    static sdk::PrimaryAds& Primary() { return *sdk::Services::Get().primary; }
+    static sdk::SecondaryAds& Secondary() { return *sdk::Services::Get().secondary; }
+
+    void Awake() override { Primary().SetRaiseAdEventsOnMainThread(true); }
+    void RequestBanner() {
+        if (banner) banner->Destroy();
+        banner = Primary().CreateBannerView("banner-unit", sdk::AdSize::Banner,
+                                            sdk::AdPosition::TopRight);
+        banner->LoadAd(sdk::AdRequest{});
+    }
+    void HideBanner() { banner->Hide(); }
+    template <class Ad>
+    void Loaded(std::shared_ptr<Ad>& slot, std::shared_ptr<Ad> ad,
+                const std::optional<sdk::LoadAdError>& error) {
+        if (error) {
+            ++failed;
+            lastError = error->ToString();
+            return;
+        }
+        ++loaded;
+        slot = ad;
+        ad->OnAdFullScreenContentOpened.Add([this] { ++opened; }, this);
+        ad->OnAdFullScreenContentClosed.Add(
+            [this] {
+                ++closed;
+                rewardBeforeClose = rewards > 0;
+            },
+            this);
+        ad->OnAdFullScreenContentFailed.Add(
+            [this](const sdk::AdError& e) { lastError = e.ToString(); }, this);
+    }
+    void LoadInterstitial() {
+        Primary().LoadInterstitialAd(
+            "interstitial-unit", {},
+            [this](std::shared_ptr<sdk::InterstitialAd> ad, std::optional<sdk::LoadAdError> e) {
+                Loaded(interstitial, ad, e);
+            },
+            this);
+    }
+    void ShowInterstitial() { interstitial->Show(); }
+    void LoadRewarded() {
+        Primary().LoadRewardedAd(
+            "rewarded-unit", {},
+            [this](std::shared_ptr<sdk::RewardedAd> ad, std::optional<sdk::LoadAdError> e) {
+                Loaded(rewarded, ad, e);
+            },
+            this);
+    }
+    void ShowRewarded() {
+        rewarded->Show([this](const sdk::Reward&) { ++rewards; });
+    }
+    void Gather() {
+        Primary().GetConsentInformation().Gather(
+            [this](std::optional<std::string> error) {
+                ++consentDone;
+                if (error) lastError = *error;
+            },
+            this);
+    }
+    void InitPrimary() {
+        Primary().Initialize([this](const sdk::InitializationStatus&) { ++initialized; }, this);
+    }
+    void InitSecondary() { Secondary().Initialize("game-1", true, this); }
+    void LoadPlacement() { Secondary().Load("Rewarded_Android", this); }
+    void ShowPlacement() { Secondary().Show("Rewarded_Android", this); }
+    void InitAnalytics() { sdk::Services::Get().analytics->Initialize(); }
+    void Event() { sdk::Services::Get().analytics->DesignEvent("Menu:Open:0"); }
+
+    void OnInitializationComplete() override { ++secondaryReady; }
+    void OnInitializationFailed(sdk::SecondaryInitError, const std::string& message) override {
+        lastError = message;
+    }
+    void OnAdLoaded(const std::string&) override { ++loaded; }
+    void OnAdFailedToLoad(const std::string&, sdk::SecondaryLoadError,
+                          const std::string& message) override {
+        ++failed;
+        lastError = message;
+    }
+    void OnShowFailure(const std::string&, sdk::SecondaryShowError,
+                       const std::string& message) override {
+        lastError = message;
+    }
+    void OnShowStart(const std::string&) override { ++started; }
+    void OnShowClick(const std::string&) override {}
+    void OnShowComplete(const std::string&, sdk::ShowCompletionState state) override {
+        lastState = sdk::GetName(state);
+    }
+};
+
 constexpr const char* kMenu = R"({"objects": [
   {"name": "Music", "components": [{"type": "AudioSource", "fields": {"clip": "menu-music", "loop": true}}]},
+  {"name": "Ads", "components": [{"type": "AdCaller"}, {"type": "ConsentController"}]},
   {"name": "Game", "components": [{"type": "Counter", "fields": {
     "title": "/Canvas/Title", "levels": ["/Canvas/Level1", "/Canvas/Level2"]}}]},
   {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
@@ -92,6 +235,8 @@ protected:
     void SetUp() override {
         vk::Log::SetEcho(false);
         vk::RegisterEngineTypes();
+        sdk::RegisterTypes();
+        vk::Registry::Get().Register<AdCaller>("AdCaller");
         vk::Audio::SetAssetDir(VESSIK_SOURCE_DIR "/assets");
         vk::Registry::Get().Enum<Mood>("Mood", {{"Calm", 0}, {"Angry", 1}});
         vk::Registry::Get().Register<Counter>("Counter");
@@ -106,7 +251,13 @@ protected:
         options.makeApp = [this] {
             vk::AppOptions o;
             o.dataDir = options.dataDir;
-            return std::make_unique<vk::App>(o, std::make_unique<vk::HeadlessPlatform>(), scenes);
+            auto app =
+                std::make_unique<vk::App>(o, std::make_unique<vk::HeadlessPlatform>(), scenes);
+            app::InstallServices(*app);
+            return app;
+        };
+        options.countEvents = [](const std::string& id) {
+            return sdk::Services::Get().localAnalytics->CountDesignEvents(id);
         };
     }
     void TearDown() override { fs::remove_all(dir); }
@@ -231,9 +382,31 @@ TEST_F(Script, MalformedLinesAreAllListedBeforeAnythingRuns) {
         {"expect colour /x", "unknown expectation \"colour\""},
         {"network wifi", "is not online, carrier or offline"},
         {"expect audiopause maybe", "on or off"},
-        {"ads consent before yes", "ads are not available yet"},
-        {"expect fullscreen none", "ads are not available yet"},
-        {"expect count ad-load banner 1", "ads are not available yet"},
+        {"ads consent before maybe", "usage: ads consent before yes|no"},
+        {"ads consent result yes error Oops", "the error text goes in quotes"},
+        {"ads primary popup fill",
+         "\"popup\" is not init, banner, interstitial, rewarded or appopen"},
+        {"ads primary init soon", "usage: ads primary init after S, ads primary init never"},
+        {"ads primary banner showfail \"x\"", "a banner has no show that could fail"},
+        {"ads primary rewarded showfail", "usage: ads primary KIND showfail \"error\""},
+        {"ads primary interstitial fill \"x\"", "only nofill takes an error text"},
+        {"ads primary interstitial nofill after soon", "\"soon\" is not a number of seconds"},
+        {"ads secondary init maybe", "usage: ads secondary init ok|fail|unsupported [after S]"},
+        {"ads secondary Rewarded_Android fill", "a placement goes in quotes"},
+        {"ads secondary show later", "usage: ads secondary show completed|skipped|unknown|fail"},
+        {"ads auto maybe", "usage: ads auto on|off"},
+        {"ads close now", "usage: ads close"},
+        {"ads dance", "\"dance\" is not consent, primary, secondary, auto, close or reward"},
+        {"expect banner Counter.title shown", "Counter.title does not hold a banner view"},
+        {"expect banner AdCaller.banner visible", "\"visible\" is not shown, hidden or absent"},
+        {"expect banner AdCaller.banner shown middle", "\"middle\" is not top, bottom"},
+        {"expect banner AdCaller.banner absent top", "an absent banner has no position"},
+        {"expect fullscreen popup",
+         "\"popup\" is not none, interstitial, rewarded, appopen or a \"placement\""},
+        {"expect count ad-load popup 1",
+         "\"popup\" is not banner, interstitial, rewarded, appopen"},
+        {"expect count ad-load banner", "usage: expect count ad-load"},
+        {"expect field AdCaller.banner 3", "holds a banner view: check it with expect banner"},
     };
     for (const Case& c : cases) {
         std::vector<ScriptError> errors;
@@ -250,7 +423,268 @@ TEST_F(Script, MalformedLinesAreAllListedBeforeAnythingRuns) {
     EXPECT_EQ(errors[2].line, 5);
 }
 
+TEST_F(Script, AdsCommandsAndExpectations) {
+    struct Case {
+        const char* script;
+        int status;
+        const char* message;  // a fragment of the failure (or of the summary)
+    };
+    const Case cases[] = {
+        // loads fill after 0.3 s of real time by default
+        {"call AdCaller.LoadInterstitial\nwait 0.25\nexpect field AdCaller.loaded 0\nwait "
+         "0.05\nexpect field AdCaller.loaded 1",
+         0, "passed"},
+        // a preparation line sets the fill and the latency
+        {"ads primary interstitial fill after 0.5\ncall AdCaller.LoadInterstitial\nwait "
+         "0.45\nexpect field AdCaller.loaded 0\n"
+         "wait 0.05\nexpect field AdCaller.loaded 1",
+         0, "passed"},
+        // no fill, with the configured text and with the network's own
+        {"ads primary interstitial nofill \"No ad today\"\ncall AdCaller.LoadInterstitial\nwait "
+         "0.3\n"
+         "expect field AdCaller.lastError \"No ad today\"\nexpect field AdCaller.failed 1",
+         0, "passed"},
+        {"ads primary rewarded nofill\ncall AdCaller.LoadRewarded\nwait 0.3\nexpect field "
+         "AdCaller.lastError \"No fill.\"",
+         0, "passed"},
+        // a later line changes the loads that start after it, not the one under way
+        {"call AdCaller.LoadInterstitial\nads primary interstitial nofill\nwait 0.3\nexpect field "
+         "AdCaller.loaded 1\n"
+         "call AdCaller.LoadInterstitial\nwait 0.3\nexpect field AdCaller.failed 1",
+         0, "passed"},
+        // offline, loads fail on the network
+        {"network offline\ncall AdCaller.LoadInterstitial\nwait 0.3\nexpect field "
+         "AdCaller.lastError \"Network error.\"",
+         0, "passed"},
+        // the next show fails once with the text; the ad can be shown after
+        {"call AdCaller.LoadInterstitial\nwait 0.3\nads primary interstitial showfail \"Ad "
+         "expired\"\n"
+         "call AdCaller.ShowInterstitial\nexpect fullscreen none\nframes 1\nexpect field "
+         "AdCaller.lastError \"Ad expired\"\n"
+         "call AdCaller.ShowInterstitial\nexpect fullscreen interstitial",
+         0, "passed"},
+        // ads auto on: the ad closes itself 2 s after it opens
+        {"call AdCaller.LoadInterstitial\nwait 0.3\ncall AdCaller.ShowInterstitial\nexpect "
+         "fullscreen interstitial\nframes 1\n"
+         "expect field AdCaller.opened 1\nwait 1.9\nexpect fullscreen interstitial\nwait "
+         "0.1\nexpect fullscreen none\n"
+         "expect field AdCaller.closed 1",
+         0, "passed"},
+        // ads auto off: the player closes it
+        {"ads auto off\ncall AdCaller.LoadInterstitial\nwait 0.3\ncall "
+         "AdCaller.ShowInterstitial\nwait 5\n"
+         "expect fullscreen interstitial\nads close\nexpect fullscreen none\nframes 1\nexpect "
+         "field AdCaller.closed 1",
+         0, "passed"},
+        // the ad covers the game: a tap touches the ad, which is named
+        {"call AdCaller.LoadInterstitial\nwait 0.3\ncall AdCaller.ShowInterstitial\ntap "
+         "/Canvas/Play",
+         1, "lands on the test interstitial ad \"interstitial-unit\""},
+        {"call AdCaller.LoadInterstitial\nwait 0.3\ncall AdCaller.ShowInterstitial\nwait 2\ntap "
+         "/Canvas/Play\n"
+         "expect field Counter.count 1",
+         0, "passed"},
+        {"ads close", 1, "ads close: no full-screen ad is on screen"},
+        {"expect fullscreen rewarded", 1,
+         "expected the full-screen ad on screen to be rewarded, found none"},
+        // a rewarded ad under ads auto pays first, then closes
+        {"call AdCaller.LoadRewarded\nwait 0.3\ncall AdCaller.ShowRewarded\nexpect fullscreen "
+         "rewarded\nwait 2\n"
+         "expect field AdCaller.rewards 1\nexpect field AdCaller.closed 1\nexpect field "
+         "AdCaller.rewardBeforeClose true",
+         0, "passed"},
+        // the player earns the reward and the ad stays until closed
+        {"ads auto off\ncall AdCaller.LoadRewarded\nwait 0.3\ncall AdCaller.ShowRewarded\nads "
+         "reward\nframes 1\n"
+         "expect field AdCaller.rewards 1\nexpect fullscreen rewarded\nads close\nframes 1\nexpect "
+         "field AdCaller.closed 1",
+         0, "passed"},
+        // closed without earning it: no reward
+        {"ads auto off\ncall AdCaller.LoadRewarded\nwait 0.3\ncall AdCaller.ShowRewarded\nads "
+         "close\nframes 1\n"
+         "expect field AdCaller.rewards 0\nexpect field AdCaller.closed 1",
+         0, "passed"},
+        {"ads auto off\ncall AdCaller.LoadInterstitial\nwait 0.3\ncall "
+         "AdCaller.ShowInterstitial\nads reward",
+         1, "the test interstitial ad \"interstitial-unit\" has no reward"},
+        // consent: none on a fresh data folder, as configured, and the gathered one kept for the
+        // next launch
+        {"expect field ConsentController.canRequestAds false", 0, "passed"},
+        {"ads consent before yes\nexpect field ConsentController.canRequestAds true", 0, "passed"},
+        {"call AdCaller.Gather\nwait 0.45\nexpect field AdCaller.consentDone 0\nwait 0.05\nexpect "
+         "field AdCaller.consentDone 1\n"
+         "expect field ConsentController.canRequestAds true\nexpect pref sdk.primary.consent 1",
+         0, "passed"},
+        {"ads consent result no error \"Form unavailable\" after 1\ncall AdCaller.Gather\nwait "
+         "0.95\n"
+         "expect field AdCaller.consentDone 0\nwait 0.05\nexpect field AdCaller.lastError \"Form "
+         "unavailable\"\n"
+         "expect field ConsentController.canRequestAds false",
+         0, "passed"},
+        {"call AdCaller.Gather\nwait 0.5\nrestart\nexpect field ConsentController.canRequestAds "
+         "true",
+         0, "passed"},
+        // a configured status holds in the next launch too, as every ads setting does
+        {"ads consent before yes\nrestart\nexpect field ConsentController.canRequestAds true", 0,
+         "passed"},
+        // the primary network's initialization
+        {"call AdCaller.InitPrimary\nwait 0.2\nexpect field AdCaller.initialized 1", 0, "passed"},
+        {"ads primary init after 1\ncall AdCaller.InitPrimary\nwait 0.95\nexpect field "
+         "AdCaller.initialized 0\nwait 0.05\n"
+         "expect field AdCaller.initialized 1",
+         0, "passed"},
+        {"ads primary init never\ncall AdCaller.InitPrimary\nwait 10\nexpect field "
+         "AdCaller.initialized 0",
+         0, "passed"},
+        // the secondary network: initialization, placements, shows
+        {"call AdCaller.InitSecondary\nwait 0.2\nexpect field AdCaller.secondaryReady 1", 0,
+         "passed"},
+        {"ads secondary init fail after 0.4\ncall AdCaller.InitSecondary\nwait 0.4\nexpect field "
+         "AdCaller.secondaryReady 0\n"
+         "expect field AdCaller.lastError \"The ads service could not be initialized.\"",
+         0, "passed"},
+        {"ads secondary init unsupported\nexpect field AdCaller.secondarySupported false", 0,
+         "passed"},
+        {"ads secondary \"Rewarded_Android\" nofill after 0.5\ncall AdCaller.InitSecondary\nwait "
+         "0.2\ncall AdCaller.LoadPlacement\n"
+         "wait 0.45\nexpect field AdCaller.failed 0\nwait 0.05\nexpect field AdCaller.failed 1\n"
+         "expect count ad-load \"Rewarded_Android\" 1",
+         0, "passed"},
+        {"ads secondary show skipped\ncall AdCaller.InitSecondary\nwait 0.2\ncall "
+         "AdCaller.LoadPlacement\nwait 0.3\n"
+         "call AdCaller.ShowPlacement\nexpect fullscreen \"Rewarded_Android\"\nwait 2\nexpect "
+         "fullscreen none\n"
+         "expect field AdCaller.lastState \"skipped\"",
+         0, "passed"},
+        {"ads secondary show fail\ncall AdCaller.InitSecondary\nwait 0.2\ncall "
+         "AdCaller.LoadPlacement\nwait 0.3\n"
+         "call AdCaller.ShowPlacement\nframes 1\nexpect fullscreen none\n"
+         "expect field AdCaller.lastError \"The video player could not play the ad.\"",
+         0, "passed"},
+        {"call AdCaller.InitSecondary\nwait 0.2\ncall AdCaller.LoadPlacement\nwait 0.3\ncall "
+         "AdCaller.ShowPlacement\n"
+         "expect fullscreen interstitial",
+         1, "found the test ad of the secondary placement \"Rewarded_Android\""},
+        // banners: none, loading, shown at their anchor, hidden, failed
+        {"expect banner AdCaller.banner absent\ncall AdCaller.RequestBanner\nwait 0.3\nexpect "
+         "banner AdCaller.banner shown top-right\n"
+         "call AdCaller.HideBanner\nexpect banner AdCaller.banner hidden top-right",
+         0, "passed"},
+        {"call AdCaller.RequestBanner\nexpect banner AdCaller.banner shown", 1,
+         "expected the banner in AdCaller.banner shown, found it still loading at top-right"},
+        {"call AdCaller.RequestBanner\nwait 0.3\nexpect banner AdCaller.banner shown bottom", 1,
+         "found it shown at top-right"},
+        {"call AdCaller.RequestBanner\nwait 0.3\nexpect banner AdCaller.banner absent", 1,
+         "found it shown at top-right"},
+        {"ads primary banner nofill\ncall AdCaller.RequestBanner\nwait 0.3\nexpect banner "
+         "AdCaller.banner hidden",
+         1, "found it failed to load (No fill.) at top-right"},
+        {"expect banner AdCaller.banner shown", 1,
+         "expected the banner in AdCaller.banner shown, found none"},
+        // load requests received since launch
+        {"call AdCaller.LoadInterstitial\ncall AdCaller.LoadInterstitial\ncall "
+         "AdCaller.RequestBanner\n"
+         "expect count ad-load interstitial 2\nexpect count ad-load banner 1\nexpect count ad-load "
+         "appopen 0",
+         0, "passed"},
+        {"call AdCaller.LoadRewarded\nexpect count ad-load rewarded 2", 1,
+         "expected 2 load requests for rewarded ads, found 1"},
+        {"call AdCaller.LoadRewarded\nrestart\nexpect count ad-load rewarded 0", 0, "passed"},
+        // settings carry to the next launch of the script
+        {"ads primary interstitial nofill\nrestart\ncall AdCaller.LoadInterstitial\nwait "
+         "0.3\nexpect field AdCaller.failed 1",
+         0, "passed"},
+        // an answer to a component that is gone is dropped
+        {"call AdCaller.LoadInterstitial\ncall AdCaller.Gather\ncall Counter.Go\nwait 1\nexpect "
+         "scene \"Next\"",
+         0, "passed"},
+        // analytics: refused before initialization with the service's own line, then accepted and
+        // counted
+        {"call AdCaller.Event\nexpect count event \"Menu:Open:0\" 0\nexpect log \"not "
+         "initialized\"\ncall AdCaller.InitAnalytics\n"
+         "call AdCaller.Event\ncall AdCaller.Event\nexpect event \"Menu:Open:0\"\nexpect count "
+         "event \"Menu:Open:0\" 2",
+         0, "passed"},
+        {"call AdCaller.InitAnalytics\nexpect event \"Menu:Open:0\"", 1,
+         "expected a design event \"Menu:Open:0\", found 0"},
+        {"call AdCaller.InitAnalytics\ncall AdCaller.Event\nrestart\nexpect count event "
+         "\"Menu:Open:0\" 0",
+         0, "passed"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(dir / "data");
+        app::script::RunResult result = Run(c.script);
+        EXPECT_EQ(result.status, c.status) << c.script << "\n" << result.message;
+        EXPECT_NE(result.message.find(c.message), std::string::npos) << c.script << "\n"
+                                                                     << result.message;
+    }
+}
+
+TEST_F(Script, AdLinesNeedTheSimulatedNetworks) {
+    options.makeApp = [this] {
+        vk::AppOptions o;
+        o.dataDir = options.dataDir;
+        return std::make_unique<vk::App>(o, std::make_unique<vk::HeadlessPlatform>(), scenes);
+    };
+    // The fixture's ad caller needs the SDKs too; a scene without it.
+    scenes = {vk::MakeSceneEntry("Next", (dir / "next.json").string(), (dir / "prefabs").string())};
+    app::script::RunResult result = Run("ads auto off\nwait 1");
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.message.find("made without them"), std::string::npos) << result.message;
+}
+
+// One trace line per SDK call and per callback delivered, and one per event accepted.
+TEST_F(Script, TheTraceHasEveryAdCallCallbackAndEvent) {
+    options.tracePath = (dir / "trace.jsonl").string();
+    app::script::RunResult result =
+        Run("call AdCaller.LoadInterstitial\nwait 0.3\ncall AdCaller.ShowInterstitial\nwait 2\n"
+            "call AdCaller.Event\ncall AdCaller.InitAnalytics\ncall AdCaller.Event");
+    ASSERT_EQ(result.status, 0) << result.message;
+    std::ifstream in(options.tracePath);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string trace = text.str();
+    auto count = [&](const std::string& fragment) {
+        int n = 0;
+        for (size_t at = trace.find(fragment); at != std::string::npos;
+             at = trace.find(fragment, at + 1))
+            ++n;
+        return n;
+    };
+    struct Case {
+        const char* fragment;
+        int count;
+    };
+    const Case cases[] = {
+        // the calls, as the game made them
+        {"\"kind\":\"ad-call\",\"sdk\":\"primary\",\"name\":\"MobileAds."
+         "SetRaiseAdEventsOnMainThread\"",
+         1},
+        {"\"kind\":\"ad-call\",\"sdk\":\"primary\",\"name\":\"InterstitialAd.Load\",\"adUnitId\":"
+         "\"interstitial-unit\"",
+         1},
+        {"\"kind\":\"ad-call\",\"sdk\":\"primary\",\"name\":\"InterstitialAd.Show\"", 1},
+        // the callbacks, each once, on the main thread as asked
+        {"\"kind\":\"ad-callback\",\"sdk\":\"primary\",\"name\":\"InterstitialAd.OnLoaded\","
+         "\"thread\":\"main\"",
+         1},
+        {"\"name\":\"InterstitialAd.OnAdFullScreenContentOpened\",\"thread\":\"main\"", 1},
+        {"\"name\":\"InterstitialAd.OnAdImpressionRecorded\"", 1},
+        {"\"name\":\"InterstitialAd.OnAdPaid\",\"thread\":\"main\",\"valueMicros\":\"2500\","
+         "\"currency\":\"USD\"",
+         1},
+        {"\"name\":\"InterstitialAd.OnAdFullScreenContentClosed\",\"thread\":\"main\"", 1},
+        // the refused event is a log line only; the accepted one is an event
+        {"\"kind\":\"event\",\"type\":\"session-start\"", 1},
+        {"\"kind\":\"event\",\"type\":\"design\",\"id\":\"Menu:Open:0\"", 1},
+        {"\"kind\":\"log\",\"level\":\"E\",\"tag\":\"analytics\"", 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(count(c.fragment), c.count) << c.fragment << "\n" << trace;
+}
+
 TEST_F(Script, AnalyticsExpectationsWaitForTheService) {
+    options.countEvents = nullptr;
     app::script::RunResult result = Run("expect event \"MainMenu:UserInMainMenu:0\"");
     EXPECT_EQ(result.status, 2);
     EXPECT_NE(result.message.find("not available yet"), std::string::npos) << result.message;

@@ -3,6 +3,7 @@
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/platform/app.h"
+#include "sdk/analytics/json_line.h"
 #include "sdk/ad_simulation.h"
 #include "sdk/analytics/local_analytics.h"
 #include "sdk/services.h"
@@ -19,27 +20,7 @@ bool Trace::Open(const std::string& path) {
     return file_ != nullptr;
 }
 
-std::string Trace::Quote(std::string_view text) {
-    std::string out = "\"";
-    for (unsigned char ch : text) {
-        switch (ch) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (ch < 0x20) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", ch);
-                    out += buf;
-                } else {
-                    out += static_cast<char>(ch);
-                }
-        }
-    }
-    return out + "\"";
-}
+std::string Trace::Quote(std::string_view text) { return sdk::JsonQuote(text); }
 
 void Trace::Write(std::string_view kind, const std::string& fields) {
     if (!file_) return;

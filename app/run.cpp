@@ -134,7 +134,6 @@ int RunScript(const Options& options, const std::vector<vk::SceneEntry>& scenes)
 int Run(const Options& options) {
     if (options.analytics) return ReportAnalytics(options);
     vk::RegisterEngineTypes();
-    sdk::RegisterTypes();
     game::RegisterTypes();
 
     const std::string assets = GetAssetDir(options);

@@ -349,6 +349,7 @@ void World::RunStartPhase() {
 
 void World::Step(double realDelta) {
     clock_.Tick(realDelta);
+    for (size_t n = 0; n < systems_.size(); ++n) systems_[n]->BeginFrame(*this);
     ApplyPendingLoad();
     RunStartPhase();
 

@@ -39,6 +39,8 @@ struct SceneEntry {
 class WorldSystem {
 public:
     virtual ~WorldSystem() = default;
+    // First thing of a frame, before scene loads and start steps.
+    virtual void BeginFrame(World& /*world*/) {}
     virtual void FixedStep(World& /*world*/, float /*dt*/) {}
     virtual void AfterUpdate(World& /*world*/) {}
     virtual void EndFrame(World& /*world*/) {}

@@ -1,0 +1,51 @@
+#include "engine/input/input.h"
+
+#include <algorithm>
+
+namespace vk {
+
+Input::Axis& Input::Find(std::string_view name) {
+    for (Axis& axis : axes_)
+        if (axis.name == name) return axis;
+    axes_.push_back(Axis{std::string(name)});
+    return axes_.back();
+}
+
+const Input::Axis* Input::FindConst(std::string_view name) const {
+    for (const Axis& axis : axes_)
+        if (axis.name == name) return &axis;
+    return nullptr;
+}
+
+float Input::GetAxis(std::string_view name) const {
+    const Axis* axis = FindConst(name);
+    return axis ? axis->held + axis->delta : 0.0f;
+}
+
+void Input::SetAxis(std::string_view name, float value) {
+    Find(name).held = std::clamp(value, -1.0f, 1.0f);
+}
+
+void Input::AddAxisDelta(std::string_view name, float delta) {
+    Find(name).pendingDelta += delta;
+}
+
+void Input::ReleaseAll() {
+    for (Axis& axis : axes_) axis.held = 0;
+}
+
+void Input::BeginFrame(World& /*world*/) {
+    for (Axis& axis : axes_) {
+        axis.delta = axis.pendingDelta;
+        axis.pendingDelta = 0;
+    }
+    backDown_ = backPending_;
+    backPending_ = false;
+}
+
+void Input::EndFrame(World& /*world*/) {
+    for (Axis& axis : axes_) axis.delta = 0;
+    backDown_ = false;
+}
+
+}  // namespace vk

@@ -1,6 +1,7 @@
 #include "game/game.h"
 
 #include "engine/core/reflection.h"
+#include "game/camera/camera_types.h"
 #include "game/screens/scene_placeholder.h"
 #include "sdk/services.h"
 
@@ -10,16 +11,19 @@ void RegisterTypes() {
     // The services' components (the consent controller) are referenced from the game's scenes.
     sdk::RegisterTypes();
     vk::Registry::Get().Register<ScenePlaceholder>("ScenePlaceholder");
+    RegisterCameraTypes();
 }
 
 std::vector<vk::SceneError> CheckBuildList(const vk::BuildList& list, const std::string& path) {
     std::vector<vk::SceneError> errors;
     if (list.scenes.size() != 5)
-        errors.push_back({path, "/scenes", "the game has 5 scenes (splash, main menu, mode selection, level "
-                                           "selection, gameplay); the list names " +
-                                               std::to_string(list.scenes.size())});
+        errors.push_back({path, "/scenes",
+                          "the game has 5 scenes (splash, main menu, mode selection, level "
+                          "selection, gameplay); the list names " +
+                              std::to_string(list.scenes.size())});
     if (list.scenes.size() > 1 && list.scenes[1].name != "MainMenu")
-        errors.push_back({path, "/scenes/1/name", "scene 1 must be named \"MainMenu\": the game loads it by that name"});
+        errors.push_back({path, "/scenes/1/name",
+                          "scene 1 must be named \"MainMenu\": the game loads it by that name"});
     return errors;
 }
 

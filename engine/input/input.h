@@ -43,6 +43,12 @@ public:
     // Every held value back to 0 (focus lost: no key stays down).
     void ReleaseAll();
 
+    // The game asks for the pointer locked to the window and hidden (a camera
+    // turned by the mouse); the window's front end honours it and may let go
+    // (focus lost) until the game asks again.
+    void SetCursorLocked(bool locked) { cursorLocked_ = locked; }
+    bool IsCursorLocked() const { return cursorLocked_; }
+
     // Escape or a phone's back key, once for the frame after it came.
     void PressBack() { backPending_ = true; }
     bool GetBackDown() const { return backDown_; }
@@ -64,6 +70,7 @@ private:
     std::vector<Axis> axes_;
     bool backPending_ = false;
     bool backDown_ = false;
+    bool cursorLocked_ = false;
 };
 
 }  // namespace vk

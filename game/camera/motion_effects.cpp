@@ -24,18 +24,20 @@ float ZoomOutOnMotionEffect::GetDistanceIncreaseForSpeed(float speed) const {
     return (startDistanceRatio + f * (capDistanceRatio - startDistanceRatio)) + 1;
 }
 
-MotionShakeEffect::Offset MotionShakeEffect::Update(float speed, float deltaTime) const {
+vk::Vec3 MotionShakeEffect::Update(float speed, float deltaTime) const {
     vk::App* app = vk::App::GetCurrent();
     const double time = app && app->IsRunning() ? app->GetWorld().GetClock().GetTime() : 0.0;
     return Update(speed, deltaTime, time);
 }
 
-MotionShakeEffect::Offset MotionShakeEffect::Update(float speed, float /*deltaTime*/, double gameTime) const {
+vk::Vec3 MotionShakeEffect::Update(float speed, float /*deltaTime*/, double gameTime) const {
     // A speed that cannot be compared (NaN) does not shake either.
     if (!(speed >= startSpeed)) return {0, 0, 0};
     const float f = GetSpeedFraction(speed, startSpeed, capSpeed);
-    const float vertical = verticalStartIntensity + f * (verticalCapIntensity - verticalStartIntensity);
-    const float horizontal = horizontalStartIntensity + f * (horizontalCapIntensity - horizontalStartIntensity);
+    const float vertical =
+        verticalStartIntensity + f * (verticalCapIntensity - verticalStartIntensity);
+    const float horizontal =
+        horizontalStartIntensity + f * (horizontalCapIntensity - horizontalStartIntensity);
     const float t = static_cast<float>(gameTime);
     return {horizontal * std::sin(t * horizontalSpeed + horizontalPhase * kPi),
             vertical * std::sin(t * verticalSpeed + verticalPhase * kPi), 0};

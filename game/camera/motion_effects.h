@@ -4,13 +4,15 @@
 // second) into a fraction between a start and a cap speed:
 //   f = 0 when start == cap, else clamp01((speed - start) / (cap - start))
 
+#include "engine/core/vector.h"
+
 namespace game {
 
 struct ZoomOutOnMotionEffect {
     bool enabled = true;
     float startSpeed = 10;
     float capSpeed = 15;
-    float startDistanceRatio = 0;  // extra distance as soon as the speed is above startSpeed
+    float startDistanceRatio = 0;   // extra distance as soon as the speed is above startSpeed
     float capDistanceRatio = 0.3f;  // extra distance at capSpeed and above
 
     // The factor for the orbit distance (1 = unchanged). At startSpeed itself: 1.
@@ -36,11 +38,8 @@ struct MotionShakeEffect {
     // z always 0. The waves run on the game clock (the time at the start of
     // the frame), so they do not restart when the body starts moving;
     // `deltaTime` does not change the result.
-    struct Offset {
-        float x, y, z;
-    };
-    Offset Update(float speed, float deltaTime) const;
-    Offset Update(float speed, float deltaTime, double gameTime) const;
+    vk::Vec3 Update(float speed, float deltaTime) const;
+    vk::Vec3 Update(float speed, float deltaTime, double gameTime) const;
 };
 
 // The shared speed fraction.

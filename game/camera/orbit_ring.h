@@ -19,7 +19,9 @@ struct OrbitRing {
     OrbitRing(float r, float h) : radius(r), height(h), color{0, 1, 0, 1} {}
 
     // The straight-line distance from the followed point to the ring.
-    float GetBorderDistanceToReference() const { return std::sqrt(radius * radius + height * height); }
+    float GetBorderDistanceToReference() const {
+        return std::sqrt(radius * radius + height * height);
+    }
 };
 
 // The three configured rings of a rig.

@@ -13,7 +13,8 @@ using game::ZoomOutOnMotionEffect;
 
 TEST(CameraEffects, RingBorderDistance) {
     EXPECT_FLOAT_EQ(game::OrbitRing(3, 4).GetBorderDistanceToReference(), 5);
-    EXPECT_EQ(game::OrbitRing(3, 4).color, (vk::Color{0, 1, 0, 1})) << "the two-number ring is green";
+    EXPECT_EQ(game::OrbitRing(3, 4).color, (vk::Color{0, 1, 0, 1}))
+        << "the two-number ring is green";
     EXPECT_EQ(game::OrbitRing().color, (vk::Color{1, 0, 0, 1}));
 }
 
@@ -38,7 +39,8 @@ TEST(CameraEffects, ZoomMultiplierBySpeed) {
         {"start equals cap, at it", equalSpeeds, 10, 1},
         {"start equals cap, above it", equalSpeeds, 10.01f, 1.1f},
     };
-    for (const Case& c : cases) EXPECT_NEAR(c.effect.GetDistanceIncreaseForSpeed(c.speed), c.multiplier, 1e-6) << c.what;
+    for (const Case& c : cases)
+        EXPECT_NEAR(c.effect.GetDistanceIncreaseForSpeed(c.speed), c.multiplier, 1e-6) << c.what;
 }
 
 TEST(CameraEffects, ShakeAmplitudesBySpeed) {
@@ -58,14 +60,15 @@ TEST(CameraEffects, ShakeAmplitudesBySpeed) {
     const double sidewaysPeak = (3.1415927 / 2) / 7.5;
     const double verticalPeak = 0;
     for (const Case& c : cases) {
-        MotionShakeEffect::Offset side = shake.Update(c.speed, 0.016f, sidewaysPeak);
-        MotionShakeEffect::Offset up = shake.Update(c.speed, 0.5f, verticalPeak);
+        vk::Vec3 side = shake.Update(c.speed, 0.016f, sidewaysPeak);
+        vk::Vec3 up = shake.Update(c.speed, 0.5f, verticalPeak);
         EXPECT_NEAR(side.x, c.horizontal, 1e-5) << c.what;
         EXPECT_NEAR(up.y, c.vertical, 1e-5) << c.what;
         EXPECT_EQ(side.z, 0) << c.what;
         EXPECT_EQ(up.z, 0) << c.what;
     }
-    EXPECT_EQ(shake.Update(NAN, 0.016f, 1).x, 0) << "a speed that cannot be compared does not shake";
+    EXPECT_EQ(shake.Update(NAN, 0.016f, 1).x, 0)
+        << "a speed that cannot be compared does not shake";
     // The frame interval does not change the offset.
     EXPECT_EQ(shake.Update(12, 0.001f, 2.3).x, shake.Update(12, 0.5f, 2.3).x);
 }

@@ -10,6 +10,7 @@
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
+#include "engine/input/input.h"
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
 #include "sdk/ad_simulation.h"
@@ -246,6 +247,10 @@ private:
             }
             case Op::Background: app_->SetBackground(true); return std::nullopt;
             case Op::Foreground: app_->SetBackground(false); return std::nullopt;
+            case Op::Axis:
+                // Held, as a key or a stick would be, until the script sets it again.
+                World().GetSystem<vk::Input>().SetAxis(c.text, static_cast<float>(c.number));
+                return std::nullopt;
             case Op::Restart:
             case Op::Kill:
                 End(c.op == Op::Restart);

@@ -148,6 +148,15 @@ public:
                                           : Op::Kill;
             return need(1, verb.c_str());
         }
+        if (verb == "axis") {
+            c.op = Op::Axis;
+            if (!need(3, "axis NAME VALUE")) return false;
+            if (w[1].text.empty()) return Fail(line, "axis: the axis has no name");
+            c.text = w[1].text;
+            if (!ParseNumber(w[2], c.number) || c.number < -1 || c.number > 1)
+                return Fail(line, "axis: \"" + w[2].text + "\" is not a number from -1 to 1");
+            return true;
+        }
         if (verb == "pref") {
             c.op = Op::PrefSet;
             if (w.size() < 2 || w[1].text != "set" || !need(4, "pref set KEY VALUE")) {

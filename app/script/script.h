@@ -25,6 +25,7 @@ enum class Op : uint8_t {
     PrefSet,
     Restart,
     Kill,
+    Axis,
     ExpectScene,
     ExpectActive,
     ExpectInactive,

@@ -9,6 +9,7 @@
 #include "app/services.h"
 #include "engine/audio/audio.h"
 #include "engine/engine_types.h"
+#include "engine/input/input.h"
 #include "engine/scene/build_list.h"
 #include "sdk/analytics/local_analytics.h"
 #include "sdk/primary/primary_ads.h"
@@ -688,6 +689,59 @@ TEST_F(Script, AnalyticsExpectationsWaitForTheService) {
     app::script::RunResult result = Run("expect event \"MainMenu:UserInMainMenu:0\"");
     EXPECT_EQ(result.status, 2);
     EXPECT_NE(result.message.find("not available yet"), std::string::npos) << result.message;
+}
+
+// Reads one named axis every frame, as the game's Update does.
+class AxisReader : public vk::Component {
+public:
+    std::string axis = "Horizontal";
+    float value = 0;
+    static void Reflect(vk::TypeBuilder<AxisReader>& t) {
+        t.Field("axis", &AxisReader::axis).Field("value", &AxisReader::value);
+    }
+    void Update() override { value = GetWorld().GetSystem<vk::Input>().GetAxis(axis); }
+};
+
+TEST_F(Script, AxisHoldsANamedInputAxisUntilItIsSetAgain) {
+    vk::Registry::Get().Register<AxisReader>("AxisReader");
+    std::ofstream(dir / "axes.json")
+        << R"({"objects": [{"name": "Reader", "components": [{"type": "AxisReader"}]}]})";
+    scenes[0] =
+        vk::MakeSceneEntry("Axes", (dir / "axes.json").string(), (dir / "prefabs").string());
+    const char* scripts[] = {
+        // held from frame to frame, like a key, until let go
+        "axis Horizontal 0.5\nframes 1\nexpect field AxisReader.value 0.5\nframes 3\n"
+        "expect field AxisReader.value 0.5\naxis Horizontal 0\nframes 1\n"
+        "expect field AxisReader.value 0",
+        // names with a space are quoted
+        "set AxisReader.axis \"Mouse X\"\naxis \"Mouse X\" -1\nframes 1\n"
+        "expect field AxisReader.value -1",
+        // a new launch starts with nothing held
+        "axis Horizontal 1\nrestart\nframes 1\nexpect field AxisReader.value 0",
+    };
+    for (const char* script : scripts) {
+        fs::remove_all(dir / "data");
+        app::script::RunResult result = Run(script);
+        EXPECT_EQ(result.status, 0) << script << "\n" << result.message;
+    }
+
+    struct Bad {
+        const char* line;
+        const char* message;
+    };
+    const Bad bad[] = {
+        {"axis Horizontal", "usage: axis NAME VALUE"},
+        {"axis Horizontal 2", "\"2\" is not a number from -1 to 1"},
+        {"axis Horizontal left", "\"left\" is not a number from -1 to 1"},
+        {"axis \"\" 1", "the axis has no name"},
+    };
+    for (const Bad& b : bad) {
+        std::vector<ScriptError> errors;
+        ReadScript(b.line, "t.play", errors);
+        ASSERT_EQ(errors.size(), 1u) << b.line;
+        EXPECT_NE(errors[0].message.find(b.message), std::string::npos)
+            << b.line << ": " << errors[0].message;
+    }
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ TEST_F(Analytics, DesignEventIdentifiers) {
 }
 
 TEST_F(Analytics, TheValueFollowsThePlatformsDecimalSeparator) {
-    game.decimalSeparator = ",";
+    game.decimalSeparator = std::string(",");
     Start();
     G_Analytics::LogEvent("Shop", "Price", 2.5f);
     G_Analytics::LogEvent("Shop", "Price", 4);

@@ -16,6 +16,8 @@ const char* GetUsage() {
            "  --fps N            frames per second of the virtual clock (1-1000, default 60)\n"
            "  --data-dir DIR     where saved data lives (default $XDG_DATA_HOME/vessik)\n"
            "  --network MODE     reachability: online, carrier or offline (default online)\n"
+           "  --decimal-separator C\n"
+           "                     the device's decimal separator in written numbers (default .)\n"
            "  --script FILE      play a script headless and check what the game does (exit 0, 1 or 2)\n"
            "  --trace FILE       with --script: write every observable effect there, one JSON object a line\n"
            "  --ads \"LINE\"       how the simulated ad networks behave, as a play script's ads line\n"
@@ -162,6 +164,15 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
             options.dataDir = value;
         } else if (flag == "--ads") {
             if (!takeValue(value) || !ParseAds(value, options.ads, error)) return std::nullopt;
+        } else if (flag == "--decimal-separator") {
+            if (!takeValue(value)) return std::nullopt;
+            if (!vk::Platform::IsDecimalSeparator(value)) {
+                error = "--decimal-separator: \"" + value +
+                        "\" is not one punctuation character such as . or , (not a sign) or one "
+                        "non-ASCII character";
+                return std::nullopt;
+            }
+            options.decimalSeparator = value;
         } else if (flag == "--network") {
             if (!takeValue(value)) return std::nullopt;
             if (!ParseNetwork(value, options.network)) {

@@ -18,6 +18,8 @@ struct Options {
     int fps = 60;
     std::string dataDir;
     NetworkReachability network = NetworkReachability::ReachableViaLocalAreaNetwork;
+    // The device's decimal separator in written numbers.
+    std::string decimalSeparator = ".";
     std::string script;  // a play script to run (headless)
     std::string trace;   // where a play script's trace goes
     std::string scene;  // a scene file opened instead of scene 0

@@ -114,6 +114,7 @@ int RunScript(const Options& options, const std::vector<vk::SceneEntry>& scenes)
         appOptions.dataDir = dataDir;
         auto platform = std::make_unique<vk::HeadlessPlatform>();
         platform->SetReachability(options.network);
+        platform->SetDecimalSeparator(options.decimalSeparator);
         auto app = std::make_unique<vk::App>(appOptions, std::move(platform), scenes);
         InstallServices(*app, ads);
         return app;
@@ -155,6 +156,7 @@ int Run(const Options& options) {
     if (!options.headless) vk::Log::Info("app", "no window in this build: running headless");
     auto platform = std::make_unique<vk::HeadlessPlatform>();
     platform->SetReachability(options.network);
+    platform->SetDecimalSeparator(options.decimalSeparator);
 
     vk::AppOptions appOptions;
     appOptions.virtualClock = true;

@@ -1,8 +1,12 @@
 #include "game/game.h"
 
 #include "engine/core/reflection.h"
+#include "game/analytics/g_analytics.h"
 #include "game/camera/camera_types.h"
+#include "game/progress/data.h"
+#include "game/progress/save_player_position.h"
 #include "game/screens/scene_placeholder.h"
+#include "game/screens/splash.h"
 #include "sdk/services.h"
 
 namespace game {
@@ -12,6 +16,11 @@ void RegisterTypes() {
     sdk::RegisterTypes();
     vk::Registry::Get().Register<ScenePlaceholder>("ScenePlaceholder");
     RegisterCameraTypes();
+    // Progress, analytics and the splash screen.
+    Data::Register();
+    G_Analytics::Register();
+    vk::Registry::Get().Register<SavePlayerPosition>("SavePlayerPosition");
+    vk::Registry::Get().Register<Splash>("Splash");
 }
 
 std::vector<vk::SceneError> CheckBuildList(const vk::BuildList& list, const std::string& path) {

@@ -41,6 +41,27 @@ bool IsOpenableAddress(std::string_view url) {
 
 }  // namespace
 
+bool Platform::IsDecimalSeparator(std::string_view separator) {
+    if (separator.empty()) return false;
+    const unsigned char lead = static_cast<unsigned char>(separator[0]);
+    if (lead < 0x80) {
+        // ASCII: punctuation only, and not a sign.
+        return separator.size() == 1 && std::ispunct(lead) && lead != '+' && lead != '-';
+    }
+    // One UTF-8 sequence: a lead byte for 2 to 4 bytes, then its continuation bytes.
+    size_t length = 0;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+        length = 3;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+        length = 4;
+    if (length == 0 || separator.size() != length) return false;
+    for (size_t n = 1; n < length; ++n)
+        if ((static_cast<unsigned char>(separator[n]) & 0xC0) != 0x80) return false;
+    return true;
+}
+
 bool Platform::OpenURL(std::string_view url) {
     if (!IsOpenableAddress(url)) {
         Log::Error("app", "refused to open \"" + std::string(url) + "\": not a web address");

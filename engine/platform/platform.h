@@ -1,7 +1,8 @@
 #pragma once
-// Application services of the device: network reachability, opening a web
-// address, a request to quit. Headless and desktop backends live beside this
-// file; a phone's is one more backend.
+// Application services of the device: network reachability, the number
+// format's decimal separator, opening a web address, a request to quit.
+// Headless and desktop backends live beside this file; a phone's is one more
+// backend.
 
 #include <functional>
 #include <string>
@@ -25,6 +26,15 @@ public:
     NetworkReachability GetReachability() const { return reachability_; }
     void SetReachability(NetworkReachability reachability) { reachability_ = reachability; }
 
+    // The device's number format: what stands between the whole part and the
+    // fraction when a number is written as text ("." or "," by region).
+    const std::string& GetDecimalSeparator() const { return decimalSeparator_; }
+    void SetDecimalSeparator(std::string separator) { decimalSeparator_ = std::move(separator); }
+    // A separator that cannot be taken for part of a number: one ASCII
+    // punctuation character other than a sign, or one non-ASCII character
+    // in UTF-8 (the Arabic "\u066b").
+    static bool IsDecimalSeparator(std::string_view separator);
+
     // Hands the address to the device's opener. Only "scheme:rest" addresses
     // without control characters are passed on; anything else is refused
     // with an error line. Every accepted address is recorded.
@@ -42,6 +52,7 @@ protected:
 
 private:
     NetworkReachability reachability_ = NetworkReachability::ReachableViaLocalAreaNetwork;
+    std::string decimalSeparator_ = ".";
     std::vector<std::string> openedUrls_;
     std::function<void(const std::string&)> onOpen_;
     bool quitRequested_ = false;

@@ -30,10 +30,11 @@ Result RunGame(const std::string& args) {
 TEST(Binary, HeadlessRunStartsRunsAndQuitsCleanly) {
     std::string dir = testing::TempDir() + "vessik-binary";
     std::filesystem::remove_all(dir);
-    Result r = RunGame("--headless --seconds 2 --fps 30 --data-dir " + dir);
+    // The splash screen moves on to the main menu after 3 s.
+    Result r = RunGame("--headless --seconds 4 --fps 30 --data-dir " + dir);
     EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_NE(r.output.find("Splash (scene 0)"), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("quit after 60 frames"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("MainMenu (scene 1)"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("quit after 120 frames"), std::string::npos) << r.output;
     std::filesystem::remove_all(dir);
 }
 

@@ -6,14 +6,21 @@ namespace {
 
 TEST(CommandLine, AcceptsEveryFlagInBothSpellings) {
     std::string error;
-    auto options = app::ParseCommandLine(
-        {"--headless", "--seconds", "2.5", "--fps=30", "--data-dir", "/tmp/v", "--network", "carrier"}, error);
+    auto options =
+        app::ParseCommandLine({"--headless", "--seconds", "2.5", "--fps=30", "--data-dir", "/tmp/v",
+                               "--network", "carrier", "--decimal-separator", ","},
+                              error);
     ASSERT_TRUE(options) << error;
     EXPECT_TRUE(options->headless);
     EXPECT_EQ(options->seconds, 2.5);
     EXPECT_EQ(options->fps, 30);
     EXPECT_EQ(options->dataDir, "/tmp/v");
     EXPECT_EQ(options->network, vk::NetworkReachability::ReachableViaCarrierDataNetwork);
+    EXPECT_EQ(options->decimalSeparator, ",");
+    EXPECT_EQ(app::ParseCommandLine({}, error)->decimalSeparator, ".");
+    // The Arabic decimal separator, one character of two bytes.
+    EXPECT_EQ(app::ParseCommandLine({"--decimal-separator=\u066b"}, error)->decimalSeparator,
+              "\u066b");
 }
 
 TEST(CommandLine, BadArgumentsAreNamed) {
@@ -32,6 +39,13 @@ TEST(CommandLine, BadArgumentsAreNamed) {
         {{"--data-dir="}, "--data-dir: the folder name is empty"},
         {{"--headless=yes"}, "--headless takes no value"},
         {{"--network", "wifi"}, "--network: \"wifi\""},
+        // a separator must not read as part of the number, and is one character
+        {{"--decimal-separator", "5"}, "--decimal-separator: \"5\""},
+        {{"--decimal-separator", "-"}, "--decimal-separator: \"-\""},
+        {{"--decimal-separator", ".,"}, "--decimal-separator: \".,\""},
+        {{"--decimal-separator", " "}, "--decimal-separator: \" \""},
+        {{"--decimal-separator="}, "--decimal-separator: \"\""},
+        {{"--decimal-separator", "\xd9"}, "--decimal-separator: \"\xd9\""},
     };
     for (const Case& c : cases) {
         std::string error;

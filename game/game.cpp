@@ -1,6 +1,7 @@
 #include "game/game.h"
 
 #include "engine/core/reflection.h"
+#include "game/ads/mob_ads_network.h"
 #include "game/screens/scene_placeholder.h"
 #include "sdk/services.h"
 
@@ -10,6 +11,7 @@ void RegisterTypes() {
     // The services' components (the consent controller) are referenced from the game's scenes.
     sdk::RegisterTypes();
     vk::Registry::Get().Register<ScenePlaceholder>("ScenePlaceholder");
+    vk::Registry::Get().Register<MobAdsNetwork>("MobAdsNetwork");
 }
 
 std::vector<vk::SceneError> CheckBuildList(const vk::BuildList& list, const std::string& path) {

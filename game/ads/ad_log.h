@@ -10,8 +10,12 @@
 
 namespace game::adlog {
 
-inline void Info(std::string_view text) { vk::Log::Info("ads", text); }
-inline void Error(std::string_view text) { vk::Log::Error("ads", text); }
+inline void Info(std::string_view text) {
+    vk::Log::Info("ads", text);
+}
+inline void Error(std::string_view text) {
+    vk::Log::Error("ads", text);
+}
 
 // Runs `body`; an error it raises is written as an information line.
 template <class Body>

@@ -57,8 +57,8 @@ void MobAdsNetwork::RequestCustomBanner() {
         customBannerView->Destroy();
         customBannerView.reset();
     }
-    customBannerView = Primary().CreateBannerView(
-        Admob_Custom_Banner, sdk::AdSize::MediumRectangle, _customBannerPosition);
+    customBannerView = Primary().CreateBannerView(Admob_Custom_Banner, sdk::AdSize::MediumRectangle,
+                                                  _customBannerPosition);
     customBannerView->OnBannerAdLoaded.Add([this] { CustomBannerAdLoaded(); }, this);
     customBannerView->LoadAd(CreateAdRequest());
 }

@@ -48,8 +48,7 @@ void MobAdsNetwork::OnInterstitialLoaded(int slot, std::shared_ptr<sdk::Intersti
     GetInterstitialSlot(slot) = ad;
     ad->OnAdFullScreenContentClosed.Add(
         [this, slot] {
-            adlog::Info("Interstitial ad" + std::to_string(slot) +
-                        " full screen content closed.");
+            adlog::Info("Interstitial ad" + std::to_string(slot) + " full screen content closed.");
             RequestInterstitial(slot);
             isAdRunning = false;
             isAdClosed = true;

@@ -56,7 +56,8 @@ void MobAdsNetwork::Reflect(vk::TypeBuilder<MobAdsNetwork>& t) {
         .Method("HideCustomBanner", &MobAdsNetwork::HideCustomBanner)
         .Method("ShowInterstitial", &MobAdsNetwork::ShowInterstitial)
         .Method("CreateAndLoadRewardedAd", &MobAdsNetwork::CreateAndLoadRewardedAd)
-        .Method("ShowRewardedAd", static_cast<void (MobAdsNetwork::*)()>(&MobAdsNetwork::ShowRewardedAd))
+        .Method("ShowRewardedAd",
+                static_cast<void (MobAdsNetwork::*)()>(&MobAdsNetwork::ShowRewardedAd))
         .Method("ShowVantroRewarded", &MobAdsNetwork::ShowVantroRewarded)
         .Method("LoadAppOpenAd", &MobAdsNetwork::LoadAppOpenAd)
         .Method("ShowAppOpenAd", &MobAdsNetwork::ShowAppOpenAd)
@@ -65,12 +66,18 @@ void MobAdsNetwork::Reflect(vk::TypeBuilder<MobAdsNetwork>& t) {
         .Method("LoadVantroRewarded", &MobAdsNetwork::LoadVantroRewarded);
 }
 
-sdk::PrimaryAds& MobAdsNetwork::Primary() { return *sdk::Services::Get().primary; }
+sdk::PrimaryAds& MobAdsNetwork::Primary() {
+    return *sdk::Services::Get().primary;
+}
 
-sdk::SecondaryAds& MobAdsNetwork::Secondary() { return *sdk::Services::Get().secondary; }
+sdk::SecondaryAds& MobAdsNetwork::Secondary() {
+    return *sdk::Services::Get().secondary;
+}
 
 // Every load asks with a fresh default request: no keywords, targeting or extras.
-sdk::AdRequest MobAdsNetwork::CreateAdRequest() { return sdk::AdRequest{}; }
+sdk::AdRequest MobAdsNetwork::CreateAdRequest() {
+    return sdk::AdRequest{};
+}
 
 void MobAdsNetwork::Awake() {
     GetWorld().DontDestroyOnLoad(GetGameObject());
@@ -87,7 +94,9 @@ void MobAdsNetwork::Awake() {
         services->primary->SetRaiseAdEventsOnMainThread(true);
 }
 
-void MobAdsNetwork::Start() { InitializeConsentBasedAds(); }
+void MobAdsNetwork::Start() {
+    InitializeConsentBasedAds();
+}
 
 void MobAdsNetwork::InitializeConsentBasedAds() {
     sdk::ConsentController* consent = _consentController.Get();

@@ -85,7 +85,9 @@ void MobAdsNetwork::ShowRewardedAd() {
 }
 
 // Despite the name it offers the primary network's ad first.
-void MobAdsNetwork::ShowVantroRewarded() { ShowRewardedAd(successAction, failAction); }
+void MobAdsNetwork::ShowVantroRewarded() {
+    ShowRewardedAd(successAction, failAction);
+}
 
 void MobAdsNetwork::CheckRewardAdStatus(const std::shared_ptr<sdk::RewardedAd>& rewardedad) {
     if (!rewardedad) return;

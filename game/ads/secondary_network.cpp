@@ -9,9 +9,13 @@
 namespace game {
 
 // The loads do not check the initialization: the SDK answers such a load itself.
-void MobAdsNetwork::LoadVantroInterstitial() { Secondary().Load(InterstitialPlacementId, this); }
+void MobAdsNetwork::LoadVantroInterstitial() {
+    Secondary().Load(InterstitialPlacementId, this);
+}
 
-void MobAdsNetwork::LoadVantroRewarded() { Secondary().Load(RewardedPlacementId, this); }
+void MobAdsNetwork::LoadVantroRewarded() {
+    Secondary().Load(RewardedPlacementId, this);
+}
 
 void MobAdsNetwork::ShowVantroInterstitial() {
     adlog::CatchAll([this] {
@@ -32,7 +36,9 @@ void MobAdsNetwork::OnInitializationFailed(sdk::SecondaryInitError, const std::s
     adlog::Info("VantroAds OnInitializationFailed");
 }
 
-void MobAdsNetwork::OnAdLoaded(const std::string&) { adlog::Info("VantroAds OnVantroAdsAdLoaded"); }
+void MobAdsNetwork::OnAdLoaded(const std::string&) {
+    adlog::Info("VantroAds OnVantroAdsAdLoaded");
+}
 
 void MobAdsNetwork::OnAdFailedToLoad(const std::string&, sdk::SecondaryLoadError,
                                      const std::string&) {
@@ -40,8 +46,7 @@ void MobAdsNetwork::OnAdFailedToLoad(const std::string&, sdk::SecondaryLoadError
 }
 
 // isAdClosed stays as the show request set it.
-void MobAdsNetwork::OnShowFailure(const std::string&, sdk::SecondaryShowError,
-                                  const std::string&) {
+void MobAdsNetwork::OnShowFailure(const std::string&, sdk::SecondaryShowError, const std::string&) {
     isAdRunning = false;
     adlog::Info("VantroAds OnVantroAdsShowFailure");
 }
@@ -51,7 +56,9 @@ void MobAdsNetwork::OnShowStart(const std::string&) {
     adlog::Info("VantroAds OnVantroAdsShowStart");
 }
 
-void MobAdsNetwork::OnShowClick(const std::string&) { adlog::Info("VantroAds OnVantroAdsShowClick"); }
+void MobAdsNetwork::OnShowClick(const std::string&) {
+    adlog::Info("VantroAds OnVantroAdsShowClick");
+}
 
 // The completion state is not examined: a skipped rewarded show pays out too.
 void MobAdsNetwork::OnShowComplete(const std::string& placementId, sdk::ShowCompletionState) {

@@ -119,10 +119,16 @@ TEST(AdLifecycle, ThePreloadWaitsForThePrimaryNetworkAndRunsOnTheMainThread) {
     // The secondary network was given the game identifier and the test switch.
     std::vector<std::pair<std::string, std::string>> secondaryInit;
     for (const sdk::SdkNote& note : a.notes)
-        if (note.sdk == std::string("secondary") && note.name == "Initialize") secondaryInit = note.args;
+        if (note.sdk == std::string("secondary") && note.name == "Initialize")
+            secondaryInit = note.args;
     EXPECT_EQ(secondaryInit, (std::vector<std::pair<std::string, std::string>>{
                                  {"gameId", "5628411"}, {"testMode", "true"}}));
-    EXPECT_EQ(a.Manager().GetType().FindField("_gameId")->get(static_cast<vk::Component*>(&a.Manager())).s, "5628411");
+    EXPECT_EQ(a.Manager()
+                  .GetType()
+                  .FindField("_gameId")
+                  ->get(static_cast<vk::Component*>(&a.Manager()))
+                  .s,
+              "5628411");
 }
 
 // Screens ask for banners and interstitials while ads are off; their answers

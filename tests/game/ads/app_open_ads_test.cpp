@@ -37,8 +37,8 @@ TEST(AppOpenAds, AReturnFromTheBackgroundShowsOneUnlessAnotherAdJustRan) {
         Close(a);
     };
     const Case cases[] = {
-        {"switched off: none, and the mark of a closed ad stays", false, interstitialClosed,
-         "none", true},
+        {"switched off: none, and the mark of a closed ad stays", false, interstitialClosed, "none",
+         true},
         {"switched on: the app-open ad", true, [](AdApp&, MobAdsNetwork&) {}, kAppOpen, false},
         {"right after an interstitial closed: none, and the mark is spent", true,
          interstitialClosed, "none", false},

@@ -113,7 +113,8 @@ TEST(BannerAds, TheWantedVisibilityDecidesWhatALoadedBannerDoes) {
         EXPECT_EQ(a.Banner(m.bannerView), c.top) << c.what;
         EXPECT_EQ(a.Banner(m.customBannerView), c.custom) << c.what;
         EXPECT_EQ(a.Ads().CountLoads(sdk::AdKind::Banner), c.loads) << c.what;
-        EXPECT_EQ(a.Ads().GetBanners().size(), (m.bannerView ? 1u : 0u) + (m.customBannerView ? 1u : 0u))
+        EXPECT_EQ(a.Ads().GetBanners().size(),
+                  (m.bannerView ? 1u : 0u) + (m.customBannerView ? 1u : 0u))
             << c.what << ": a replaced view is destroyed";
     }
 }
@@ -131,11 +132,14 @@ TEST(BannerAds, TheTopBannerSizeComesFromItsTypeTheCustomOneIsAMediumRectangle) 
     };
     for (const Case& c : cases) {
         AdAppOptions options = WithoutPreload();
-        options.edit = [&c](MobAdsNetwork& m) { adstest::SetField(m, "_bannerType", c.bannerType); };
+        options.edit = [&c](MobAdsNetwork& m) {
+            adstest::SetField(m, "_bannerType", c.bannerType);
+        };
         AdApp a(options);
         a.Manager().RequestBanner();
         a.Manager().RequestCustomBanner();
-        EXPECT_EQ(a.Ads().FindBanner(a.Manager().bannerView.get())->size, c.size) << c.bannerType.ToString();
+        EXPECT_EQ(a.Ads().FindBanner(a.Manager().bannerView.get())->size, c.size)
+            << c.bannerType.ToString();
         EXPECT_EQ(a.Ads().FindBanner(a.Manager().customBannerView.get())->size,
                   sdk::AdSize::MediumRectangle);
     }

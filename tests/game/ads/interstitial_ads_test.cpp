@@ -27,9 +27,8 @@ TEST(InterstitialAds, TheFirstReadySlotShowsElseTheSecondaryPlacement) {
     };
     const Case cases[] = {
         {"all three ready: slot 1", [](AdAppOptions&) {}, "interstitial unit-1", 3, 1, false},
-        {"slot 1 failed to load: slot 2", [](AdAppOptions& o) {
-             o.edit = [](MobAdsNetwork& m) { m.Admob_Interstitial1 = ""; };
-         },
+        {"slot 1 failed to load: slot 2",
+         [](AdAppOptions& o) { o.edit = [](MobAdsNetwork& m) { m.Admob_Interstitial1 = ""; }; },
          "interstitial unit-2", 3, 1, false},
         {"none ready, the secondary network up: its placement, and every slot reloads",
          [](AdAppOptions& o) { o.ads.primaryLoads[kInterstitial].fill = false; },
@@ -115,11 +114,14 @@ TEST(InterstitialAds, LoadFailuresAreLoggedPerSlotAndClearTheRunningFlag) {
     options.edit = [](MobAdsNetwork& m) { m.Admob_Interstitial2 = ""; };
     AdApp a(options);
     a.Run(2.5);
-    EXPECT_EQ(AdApp::CountError("interstitial ad1 failed to load an ad with error : No ad today"), 1);
-    EXPECT_EQ(AdApp::CountError("interstitial ad2 failed to load an ad with error : Invalid request: "
-                                "the ad unit ID is empty."),
+    EXPECT_EQ(AdApp::CountError("interstitial ad1 failed to load an ad with error : No ad today"),
               1);
-    EXPECT_EQ(AdApp::CountError("interstitial ad3 failed to load an ad with error : No ad today"), 1);
+    EXPECT_EQ(
+        AdApp::CountError("interstitial ad2 failed to load an ad with error : Invalid request: "
+                          "the ad unit ID is empty."),
+        1);
+    EXPECT_EQ(AdApp::CountError("interstitial ad3 failed to load an ad with error : No ad today"),
+              1);
     // The secondary placement covers the screen; the slots' new loads fail under it.
     MobAdsNetwork& m = a.Manager();
     m.ShowInterstitial();

@@ -67,7 +67,8 @@ TEST(SecondaryNetwork, AShowCompletionReloadsItsPlacementAndSetsTheFlags) {
         m.successAction = [success] { ++*success; };
         m.isAdRunning = true;
         m.OnShowComplete(c.placement, c.state);
-        EXPECT_EQ(a.Ads().CountPlacementLoads("Interstitial_Android"), c.interstitialLoads) << c.placement;
+        EXPECT_EQ(a.Ads().CountPlacementLoads("Interstitial_Android"), c.interstitialLoads)
+            << c.placement;
         EXPECT_EQ(a.Ads().CountPlacementLoads("Rewarded_Android"), c.rewardedLoads) << c.placement;
         EXPECT_EQ(*success, c.success) << c.placement;
         EXPECT_FALSE(m.isAdRunning) << c.placement;

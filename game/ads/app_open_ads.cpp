@@ -10,12 +10,14 @@
 namespace game {
 
 void MobAdsNetwork::LoadAppOpenAd() {
+    sdk::PrimaryAds* primary = GetPrimary();
+    if (!primary) return;
     if (appOpenAd) {
         appOpenAd->Destroy();
         appOpenAd.reset();
     }
     adlog::Info("Loading the app open ad.");
-    Primary().LoadAppOpenAd(
+    primary->LoadAppOpenAd(
         AdmobAppOpen, CreateAdRequest(),
         [this](std::shared_ptr<sdk::AppOpenAd> ad, std::optional<sdk::LoadAdError> error) {
             OnAppOpenLoaded(std::move(ad), error);

@@ -9,6 +9,8 @@
 namespace game {
 
 void MobAdsNetwork::RequestBanner() {
+    sdk::PrimaryAds* primary = GetPrimary();
+    if (!primary) return;
     if (bannerView) {
         bannerView->Destroy();
         bannerView.reset();
@@ -16,7 +18,7 @@ void MobAdsNetwork::RequestBanner() {
     // Size and position count only here, when the view is made.
     const sdk::AdSize size =
         _bannerType == AdSizes::Banner ? sdk::AdSize::Banner : sdk::AdSize::SmartBanner;
-    bannerView = Primary().CreateBannerView(Admob_Banner, size, _bannerPosition);
+    bannerView = primary->CreateBannerView(Admob_Banner, size, _bannerPosition);
     bannerView->OnBannerAdLoaded.Add([this] { BannerAdLoaded(); }, this);
     bannerView->LoadAd(CreateAdRequest());
 }
@@ -53,12 +55,14 @@ void MobAdsNetwork::RemoveBanner() {
 }
 
 void MobAdsNetwork::RequestCustomBanner() {
+    sdk::PrimaryAds* primary = GetPrimary();
+    if (!primary) return;
     if (customBannerView) {
         customBannerView->Destroy();
         customBannerView.reset();
     }
-    customBannerView = Primary().CreateBannerView(Admob_Custom_Banner, sdk::AdSize::MediumRectangle,
-                                                  _customBannerPosition);
+    customBannerView = primary->CreateBannerView(Admob_Custom_Banner, sdk::AdSize::MediumRectangle,
+                                                 _customBannerPosition);
     customBannerView->OnBannerAdLoaded.Add([this] { CustomBannerAdLoaded(); }, this);
     customBannerView->LoadAd(CreateAdRequest());
 }

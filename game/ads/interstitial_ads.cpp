@@ -18,6 +18,8 @@ const std::string& MobAdsNetwork::GetInterstitialUnit(int slot) const {
 }
 
 void MobAdsNetwork::RequestInterstitial(int slot) {
+    sdk::PrimaryAds* primary = GetPrimary();
+    if (!primary) return;
     const std::string unit = GetInterstitialUnit(slot);
     std::shared_ptr<sdk::InterstitialAd>& held = GetInterstitialSlot(slot);
     if (held) {
@@ -26,7 +28,7 @@ void MobAdsNetwork::RequestInterstitial(int slot) {
     }
     // A second request while one is pending is not prevented: each
     // completion is handled on its own and stores what it brings.
-    Primary().LoadInterstitialAd(
+    primary->LoadInterstitialAd(
         unit, CreateAdRequest(),
         [this, slot](std::shared_ptr<sdk::InterstitialAd> ad,
                      std::optional<sdk::LoadAdError> error) {
@@ -66,9 +68,10 @@ void MobAdsNetwork::ShowInterstitial() {
                 return;
             }
         }
-        if (Secondary().IsInitialized()) {
+        sdk::SecondaryAds* secondary = GetSecondary();
+        if (secondary && secondary->IsInitialized()) {
             isAdClosed = true;
-            Secondary().Show(InterstitialPlacementId, this);
+            secondary->Show(InterstitialPlacementId, this);
         } else {
             LoadVantroInterstitial();
         }

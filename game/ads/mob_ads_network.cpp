@@ -66,12 +66,14 @@ void MobAdsNetwork::Reflect(vk::TypeBuilder<MobAdsNetwork>& t) {
         .Method("LoadVantroRewarded", &MobAdsNetwork::LoadVantroRewarded);
 }
 
-sdk::PrimaryAds& MobAdsNetwork::Primary() {
-    return *sdk::Services::Get().primary;
+sdk::PrimaryAds* MobAdsNetwork::GetPrimary() {
+    sdk::Services* services = sdk::Services::GetCurrent();
+    return services ? services->primary : nullptr;
 }
 
-sdk::SecondaryAds& MobAdsNetwork::Secondary() {
-    return *sdk::Services::Get().secondary;
+sdk::SecondaryAds* MobAdsNetwork::GetSecondary() {
+    sdk::Services* services = sdk::Services::GetCurrent();
+    return services ? services->secondary : nullptr;
 }
 
 // Every load asks with a fresh default request: no keywords, targeting or extras.
@@ -90,8 +92,7 @@ void MobAdsNetwork::Awake() {
     // Ad events come on the main thread from the start, so that banners and
     // interstitials the screens ask for while ads are off are handled there
     // too, and not only once the networks are initialized.
-    if (sdk::Services* services = sdk::Services::GetCurrent(); services && services->primary)
-        services->primary->SetRaiseAdEventsOnMainThread(true);
+    if (sdk::PrimaryAds* primary = GetPrimary()) primary->SetRaiseAdEventsOnMainThread(true);
 }
 
 void MobAdsNetwork::Start() {
@@ -113,7 +114,7 @@ void MobAdsNetwork::InitializeConsentBasedAds() {
 void MobAdsNetwork::OnConsentGathered(std::optional<std::string> error) {
     if (error) {
         adlog::Error("Failed to gather consent with error: " + *error);
-        vk::App::Get().GetPrefs().SetInt("Consent", 0);
+        if (vk::App* app = vk::App::GetCurrent()) app->GetPrefs().SetInt("Consent", 0);
     } else {
         adlog::Info("Google Mobile Ads consent updated.");
     }
@@ -128,21 +129,24 @@ void MobAdsNetwork::InitializeAds() {
     // Consent that allowed ads at start-up allows them again when gathering
     // ends: a second round would initialize the network again, request every
     // ad twice and load the main menu again under the player's finger.
-    if (adsInitializeAsked_) return;
+    sdk::PrimaryAds* primary = GetPrimary();
+    sdk::SecondaryAds* secondary = GetSecondary();
+    if (adsInitializeAsked_ || !primary || !secondary) return;
     adsInitializeAsked_ = true;
-    sdk::Services& services = sdk::Services::Get();
-    services.primary->SetRaiseAdEventsOnMainThread(true);
-    services.primary->Initialize(
-        [this](const sdk::InitializationStatus& status) { InitComplete(status); }, this);
+    primary->SetRaiseAdEventsOnMainThread(true);
+    primary->Initialize([this](const sdk::InitializationStatus& status) { InitComplete(status); },
+                        this);
     _gameId = VantroIdAndroid;
-    if (!services.secondary->IsInitialized() && services.secondary->IsSupported())
-        services.secondary->Initialize(_gameId, TestMode, this);
+    if (!secondary->IsInitialized() && secondary->IsSupported())
+        secondary->Initialize(_gameId, TestMode, this);
     BeginMainMenuTimer(LoadMainMenu());
 }
 
 void MobAdsNetwork::InitComplete(const sdk::InitializationStatus& /*initstatus*/) {
     // The status is not examined: whatever the adapters say, the preload runs.
-    Primary().RunOnMainThread(
+    sdk::PrimaryAds* primary = GetPrimary();
+    if (!primary) return;
+    primary->RunOnMainThread(
         [this] {
             initialized = true;
             RequestBanner();
@@ -174,7 +178,8 @@ vk::Routine MobAdsNetwork::LoadSceneWithoutAds() {
 }
 
 void MobAdsNetwork::RateUs() {
-    vk::App::Get().GetPlatform().OpenURL("market://details?id=" + PackageName);
+    if (vk::App* app = vk::App::GetCurrent())
+        app->GetPlatform().OpenURL("market://details?id=" + PackageName);
 }
 
 }  // namespace game

@@ -127,8 +127,10 @@ public:
     void OnShowComplete(const std::string& placementId, sdk::ShowCompletionState state) override;
 
 private:
-    static sdk::PrimaryAds& Primary();
-    static sdk::SecondaryAds& Secondary();
+    // The app's SDKs; null in a world without them (a tool, a fuzzed scene),
+    // where every ad operation does nothing.
+    static sdk::PrimaryAds* GetPrimary();
+    static sdk::SecondaryAds* GetSecondary();
     static sdk::AdRequest CreateAdRequest();
 
     void InitializeConsentBasedAds();

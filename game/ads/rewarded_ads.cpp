@@ -9,11 +9,13 @@
 namespace game {
 
 void MobAdsNetwork::CreateAndLoadRewardedAd() {
+    sdk::PrimaryAds* primary = GetPrimary();
+    if (!primary) return;
     if (rewardedAd) {
         rewardedAd->Destroy();
         rewardedAd.reset();
     }
-    Primary().LoadRewardedAd(
+    primary->LoadRewardedAd(
         Admob_Rewarded, CreateAdRequest(),
         [this](std::shared_ptr<sdk::RewardedAd> ad, std::optional<sdk::LoadAdError> error) {
             OnRewardedLoaded(std::move(ad), error);
@@ -64,9 +66,10 @@ void MobAdsNetwork::ShowRewardedAd(std::function<void()> Success, std::function<
             });
             return;
         }
-        if (Secondary().IsInitialized()) {
+        sdk::SecondaryAds* secondary = GetSecondary();
+        if (secondary && secondary->IsInitialized()) {
             isAdClosed = true;
-            Secondary().Show(RewardedPlacementId, this);
+            secondary->Show(RewardedPlacementId, this);
             return;
         }
         if (failAction) {

@@ -10,18 +10,20 @@ namespace game {
 
 // The loads do not check the initialization: the SDK answers such a load itself.
 void MobAdsNetwork::LoadVantroInterstitial() {
-    Secondary().Load(InterstitialPlacementId, this);
+    if (sdk::SecondaryAds* secondary = GetSecondary())
+        secondary->Load(InterstitialPlacementId, this);
 }
 
 void MobAdsNetwork::LoadVantroRewarded() {
-    Secondary().Load(RewardedPlacementId, this);
+    if (sdk::SecondaryAds* secondary = GetSecondary()) secondary->Load(RewardedPlacementId, this);
 }
 
 void MobAdsNetwork::ShowVantroInterstitial() {
     adlog::CatchAll([this] {
-        if (!Secondary().IsInitialized()) return;
+        sdk::SecondaryAds* secondary = GetSecondary();
+        if (!secondary || !secondary->IsInitialized()) return;
         isAdClosed = true;
-        Secondary().Show(InterstitialPlacementId, this);
+        secondary->Show(InterstitialPlacementId, this);
     });
 }
 

@@ -162,11 +162,4 @@ private:
     AdAppOptions options_;
 };
 
-// An `ads ...` line's configuration, for a table row.
-inline sdk::AdsConfig Config(std::initializer_list<std::function<void(sdk::AdsConfig&)>> edits) {
-    sdk::AdsConfig config;
-    for (const auto& edit : edits) edit(config);
-    return config;
-}
-
 }  // namespace adstest

@@ -1,6 +1,7 @@
 #include "game/game.h"
 
 #include "engine/core/reflection.h"
+#include "game/ads/mob_ads_network.h"
 #include "game/analytics/g_analytics.h"
 #include "game/camera/camera_types.h"
 #include "game/progress/data.h"
@@ -21,6 +22,7 @@ void RegisterTypes() {
     G_Analytics::Register();
     vk::Registry::Get().Register<SavePlayerPosition>("SavePlayerPosition");
     vk::Registry::Get().Register<Splash>("Splash");
+    vk::Registry::Get().Register<MobAdsNetwork>("MobAdsNetwork");
 }
 
 std::vector<vk::SceneError> CheckBuildList(const vk::BuildList& list, const std::string& path) {

@@ -71,7 +71,7 @@ public:
         auto platform = std::make_unique<vk::HeadlessPlatform>();
         platform->SetDecimalSeparator(decimalSeparator);
         app = std::make_unique<vk::App>(options, std::move(platform), scenes);
-        app::InstallServices(*app);
+        app::InstallServices(*app, ads);
         std::string error;
         EXPECT_TRUE(app->Launch(&error, [this](vk::App&) {
             sdk::Services::Get().localAnalytics->SetObserver(
@@ -111,6 +111,8 @@ public:
     std::filesystem::path dir;
     std::vector<vk::SceneEntry> scenes;
     std::string decimalSeparator = ".";
+    // The simulated ad networks of the next launch.
+    sdk::AdsConfig ads;
     std::unique_ptr<vk::App> app;
     std::vector<std::string> events;
 };

@@ -25,6 +25,8 @@ TEST(Splash, TheShippedBuildListIsTheGamesSceneTable) {
 
 TEST(Splash, StartsTheAnalyticsServiceAndItsSwitchWaitsForGameTime) {
     gametest::GameApp game;
+    // The ad manager moves on once consent is in; a slow consent form keeps it out of the way.
+    game.ads.consentAfter = 60;
     game.Launch();
     EXPECT_TRUE(game.Analytics().IsInitialized());
     EXPECT_EQ(game.events, (std::vector<std::string>{"session-start"}))

@@ -48,6 +48,8 @@ int RunInWindow(GameWindow& window, const Options& options, std::vector<vk::Scen
     bool screenshotSaved = true;
     window.Draw(app);
     window.Present();
+    // Benchmarks time the cold start up to this line.
+    vk::Log::Info("app", "first frame on screen");
     vk::World& world = app.GetWorld();
     const double budget = 1.0 / options.fps;
     auto last = Clock::now();

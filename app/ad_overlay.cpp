@@ -80,8 +80,13 @@ void AdOverlay::Paint(ImDrawList* list, ImFont* font, vk::Vec2 screen, float pix
     p.Label(cx, screen.y * 0.32f, line, title);
     p.Label(cx, screen.y * 0.32f + line * 1.4f, line * 0.6f, ad->unit, kAdEdge);
     std::string status;
-    if (ad->rewardable) status = ad->rewardEarned ? "reward earned" : ad->rewardIn ? "reward in " + Seconds(*ad->rewardIn) : "";
-    if (ad->closesIn) status += (status.empty() ? "" : ", ") + std::string("closes by itself in ") + Seconds(*ad->closesIn);
+    if (ad->rewardable)
+        status = ad->rewardEarned ? "reward earned"
+                 : ad->rewardIn   ? "reward in " + Seconds(*ad->rewardIn)
+                                  : "";
+    if (ad->closesIn)
+        status += (status.empty() ? "" : ", ") + std::string("closes by itself in ") +
+                  Seconds(*ad->closesIn);
     if (!status.empty()) p.Label(cx, screen.y * 0.32f + line * 2.6f, line * 0.55f, status);
     const FullScreenAdLayout layout = GetFullScreenAdLayout(screen, pixelsPerDp_);
     p.Box(layout.close, kButton, kAdText);
@@ -89,8 +94,9 @@ void AdOverlay::Paint(ImDrawList* list, ImFont* font, vk::Vec2 screen, float pix
             layout.close.height * 0.6f, "X");
     if (ad->rewardable && !ad->rewardEarned && !ad->rewardIn) {
         p.Box(layout.reward, kButton, kAdText);
-        p.Label(layout.reward.x + layout.reward.width / 2, layout.reward.y + layout.reward.height / 2,
-                layout.reward.height * 0.4f, "Earn the reward");
+        p.Label(layout.reward.x + layout.reward.width / 2,
+                layout.reward.y + layout.reward.height / 2, layout.reward.height * 0.4f,
+                "Earn the reward");
     }
 }
 
@@ -104,7 +110,8 @@ bool AdOverlay::OnPointer(const vk::PointerEvent& event) {
     bool done = true;
     if (Inside(layout.close, event.position))
         done = sim->Close(error);
-    else if (ad->rewardable && !ad->rewardEarned && !ad->rewardIn && Inside(layout.reward, event.position))
+    else if (ad->rewardable && !ad->rewardEarned && !ad->rewardIn &&
+             Inside(layout.reward, event.position))
         done = sim->EarnReward(error);
     else
         done = sim->Click(error);

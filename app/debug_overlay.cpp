@@ -20,14 +20,17 @@ void ShowObject(const vk::GameObject& object) {
     ImGuiTreeNodeFlags flags = ImGuiTreeNodeFlags_SpanAvailWidth;
     if (children.empty()) flags |= ImGuiTreeNodeFlags_Leaf;
     if (!object.IsActiveInHierarchy()) ImGui::PushStyleColor(ImGuiCol_Text, kInactive);
-    const bool open = ImGui::TreeNodeEx(reinterpret_cast<void*>(static_cast<uintptr_t>(object.GetId().index + 1)), flags,
-                                        "%s", label.c_str());
+    const bool open =
+        ImGui::TreeNodeEx(reinterpret_cast<void*>(static_cast<uintptr_t>(object.GetId().index + 1)),
+                          flags, "%s", label.c_str());
     if (!object.IsActiveInHierarchy()) ImGui::PopStyleColor();
     if (ImGui::IsItemHovered()) {
         std::string components;
         for (const auto& c : object.GetAllComponents())
-            if (!c->IsDestroyed()) components += c->GetTypeName() + (c->IsEnabled() ? "\n" : " (off)\n");
-        ImGui::SetTooltip("%s\n%s", object.GetPath().c_str(), components.empty() ? "no components" : components.c_str());
+            if (!c->IsDestroyed())
+                components += c->GetTypeName() + (c->IsEnabled() ? "\n" : " (off)\n");
+        ImGui::SetTooltip("%s\n%s", object.GetPath().c_str(),
+                          components.empty() ? "no components" : components.c_str());
     }
     if (!open) return;
     for (const vk::Transform* child : children) ShowObject(child->GetGameObject());
@@ -36,8 +39,11 @@ void ShowObject(const vk::GameObject& object) {
 
 void ShowPrefs(const vk::PrefStore& prefs) {
     const std::vector<std::string> keys = prefs.GetKeys();
-    ImGui::Text("%zu keys in %s%s", keys.size(), prefs.GetPath().c_str(), prefs.IsDirty() ? " (unsaved writes)" : "");
-    if (keys.empty() || !ImGui::BeginTable("prefs", 3, ImGuiTableFlags_RowBg | ImGuiTableFlags_Borders)) return;
+    ImGui::Text("%zu keys in %s%s", keys.size(), prefs.GetPath().c_str(),
+                prefs.IsDirty() ? " (unsaved writes)" : "");
+    if (keys.empty() ||
+        !ImGui::BeginTable("prefs", 3, ImGuiTableFlags_RowBg | ImGuiTableFlags_Borders))
+        return;
     ImGui::TableSetupColumn("key");
     ImGui::TableSetupColumn("type");
     ImGui::TableSetupColumn("value");
@@ -89,24 +95,27 @@ void DebugOverlay::Show(vk::App& app, const std::string& renderer) {
     float sum = 0, worst = 0;
     for (size_t n = 0; n < count_; ++n) sum += times_[n], worst = std::max(worst, times_[n]);
     const float average = count_ ? sum / count_ : 0;
-    ImGui::Text("%.0f frames/s, %.2f ms a frame (worst %.2f) over %zu frames", average > 0 ? 1000 / average : 0,
-                average, worst, count_);
+    ImGui::Text("%.0f frames/s, %.2f ms a frame (worst %.2f) over %zu frames",
+                average > 0 ? 1000 / average : 0, average, worst, count_);
     // Oldest first, so the newest frame is on the right.
     std::array<float, kFrames> ordered{};
-    for (size_t n = 0; n < count_; ++n) ordered[n] = times_[(next_ + kFrames - count_ + n) % kFrames];
-    ImGui::PlotLines("##frames", ordered.data(), static_cast<int>(count_), 0, "ms a frame", 0, std::max(worst, 20.0f),
-                     ImVec2(-1, 40));
+    for (size_t n = 0; n < count_; ++n)
+        ordered[n] = times_[(next_ + kFrames - count_ + n) % kFrames];
+    ImGui::PlotLines("##frames", ordered.data(), static_cast<int>(count_), 0, "ms a frame", 0,
+                     std::max(worst, 20.0f), ImVec2(-1, 40));
     ImGui::TextDisabled("%s", renderer.c_str());
     const vk::Clock& clock = world.GetClock();
-    ImGui::Text("scene %d \"%s\", %zu objects", world.GetActiveSceneIndex(), world.GetActiveSceneName().c_str(),
-                world.GetObjectCount());
-    ImGui::Text("time %.2f s, real %.2f s, frame %lld, time scale %g%s", clock.GetTime(), clock.GetRealtime(),
-                static_cast<long long>(clock.GetFrameCount()), clock.GetTimeScale(),
-                app.IsInBackground() ? ", in the background" : "");
-    if (std::string cover = app.GetScreenCover(); !cover.empty()) ImGui::TextWrapped("covered by %s", cover.c_str());
+    ImGui::Text("scene %d \"%s\", %zu objects", world.GetActiveSceneIndex(),
+                world.GetActiveSceneName().c_str(), world.GetObjectCount());
+    ImGui::Text("time %.2f s, real %.2f s, frame %lld, time scale %g%s", clock.GetTime(),
+                clock.GetRealtime(), static_cast<long long>(clock.GetFrameCount()),
+                clock.GetTimeScale(), app.IsInBackground() ? ", in the background" : "");
+    if (std::string cover = app.GetScreenCover(); !cover.empty())
+        ImGui::TextWrapped("covered by %s", cover.c_str());
     if (ImGui::CollapsingHeader("Objects", ImGuiTreeNodeFlags_DefaultOpen))
         for (const vk::GameObject* root : world.GetRootObjects()) ShowObject(*root);
-    if (ImGui::CollapsingHeader("Preferences", ImGuiTreeNodeFlags_DefaultOpen)) ShowPrefs(app.GetPrefs());
+    if (ImGui::CollapsingHeader("Preferences", ImGuiTreeNodeFlags_DefaultOpen))
+        ShowPrefs(app.GetPrefs());
     ImGui::End();
 }
 

@@ -23,8 +23,9 @@ std::unique_ptr<GameWindow> GameWindow::Open(const std::string& assets, std::str
         if (raw->ads_.OnPointer(event)) return true;
         return event.phase == vk::PointerEvent::Phase::Down && raw->imgui_->WantsPointer();
     });
-    vk::Log::Info("app", "window " + std::to_string(options.width) + " x " + std::to_string(options.height) +
-                             " drawn with " + w->renderer_->GetName());
+    vk::Log::Info("app", "window " + std::to_string(options.width) + " x " +
+                             std::to_string(options.height) + " drawn with " +
+                             w->renderer_->GetName());
     return w;
 }
 
@@ -45,11 +46,20 @@ bool GameWindow::PumpEvents(vk::App& app, bool takeInput) {
         }
         imgui_->ProcessEvent(event);
         switch (input_.Handle(event, app)) {
-            case vk::WindowCommand::Quit: open = false; break;
-            case vk::WindowCommand::ToggleOverlay: overlay_.Toggle(); break;
-            case vk::WindowCommand::ToggleFullscreen: window_->ToggleFullscreen(); break;
-            case vk::WindowCommand::Screenshot: screenshotRequested_ = true; break;
-            case vk::WindowCommand::None: break;
+            case vk::WindowCommand::Quit:
+                open = false;
+                break;
+            case vk::WindowCommand::ToggleOverlay:
+                overlay_.Toggle();
+                break;
+            case vk::WindowCommand::ToggleFullscreen:
+                window_->ToggleFullscreen();
+                break;
+            case vk::WindowCommand::Screenshot:
+                screenshotRequested_ = true;
+                break;
+            case vk::WindowCommand::None:
+                break;
         }
     }
     return open;
@@ -69,8 +79,9 @@ void GameWindow::Draw(vk::App& app) {
         // The viewport and the UI follow the drawable's pixels after every resize.
         app.GetUi().SetScreenSize(size);
         renderer_->DrawScene(vk::BuildSceneView(app.GetWorld(), size), size);
-        vk::PaintUi(app.GetUi().CollectDrawList(),
-                    {imgui_->GetGameDrawList(), imgui_->GetTextFont(), pixelsPerPoint, renderer_.get()});
+        vk::PaintUi(
+            app.GetUi().CollectDrawList(),
+            {imgui_->GetGameDrawList(), imgui_->GetTextFont(), pixelsPerPoint, renderer_.get()});
     } else {
         renderer_->DrawScene({}, size);
     }
@@ -84,7 +95,9 @@ bool GameWindow::SaveFrame(const std::string& path, std::string& error) {
     return vk::WritePng(path, renderer_->ReadFrame(window_->GetDrawableSize()), error);
 }
 
-void GameWindow::Present() { window_->Swap(); }
+void GameWindow::Present() {
+    window_->Swap();
+}
 
 std::string GetScreenshotPath(const std::string& dataDir) {
     std::time_t now = std::time(nullptr);
@@ -94,7 +107,8 @@ std::string GetScreenshotPath(const std::string& dataDir) {
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
     const std::string base = dataDir + "/screenshot-" + stamp;
     std::string path = base + ".png";
-    for (int n = 2; std::filesystem::exists(path); ++n) path = base + "-" + std::to_string(n) + ".png";
+    for (int n = 2; std::filesystem::exists(path); ++n)
+        path = base + "-" + std::to_string(n) + ".png";
     return path;
 }
 

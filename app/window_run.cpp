@@ -12,7 +12,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+double Since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
 
 sdk::AdsConfig GetAds(const Options& options) {
     sdk::AdsConfig config;
@@ -54,7 +56,8 @@ int RunInWindow(GameWindow& window, const Options& options, std::vector<vk::Scen
     const double budget = 1.0 / options.fps;
     auto last = Clock::now();
     while (!stop() && !app.GetPlatform().IsQuitRequested()) {
-        if (options.seconds && world.GetClock().GetRealtime() + budget * 1e-3 >= *options.seconds) break;
+        if (options.seconds && world.GetClock().GetRealtime() + budget * 1e-3 >= *options.seconds)
+            break;
         const auto start = Clock::now();
         if (!window.PumpEvents(app, true)) break;
         if (app.IsInBackground()) {
@@ -88,7 +91,8 @@ int RunInWindow(GameWindow& window, const Options& options, std::vector<vk::Scen
         SaveScreenshot(window, options.screenshot, screenshotSaved);
         window.Present();
     }
-    vk::Log::Info("app", "quit after " + std::to_string(world.GetClock().GetFrameCount()) + " frames");
+    vk::Log::Info("app",
+                  "quit after " + std::to_string(world.GetClock().GetFrameCount()) + " frames");
     const bool saved = app.Quit();
     return saved && screenshotSaved ? 0 : 1;
 }

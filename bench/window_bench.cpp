@@ -29,7 +29,8 @@ namespace fs = std::filesystem;
 // 1,000 boxes in a 40 x 25 grid under a camera, a sun and a ground, with a
 // menu's worth of UI over them: a panel, a title and a dozen labelled buttons.
 std::string BoxScene() {
-    std::string objects = R"({"name": "Camera", "transform": {"position": [0, 18, -30], "rotation": [30, 0, 0]},
+    std::string objects =
+        R"({"name": "Camera", "transform": {"position": [0, 18, -30], "rotation": [30, 0, 0]},
         "components": [{"type": "Camera"}]},
       {"name": "Sun", "transform": {"rotation": [50, 30, 0]}, "components": [{"type": "Light"}]},
       {"name": "Ground", "transform": {"scale": [5, 1, 5]}, "components": [{"type": "MeshRenderer",
@@ -39,13 +40,14 @@ std::string BoxScene() {
         objects += R"(, {"name": "Box)" + std::to_string(n) + R"(", "transform": {"position": [)" +
                    std::to_string(x * 1.5 - 29) + ", 0.5, " + std::to_string(z * 1.5 - 10) +
                    R"(]}, "components": [{"type": "MeshRenderer", "fields": {"color": [)" +
-                   std::to_string(0.3 + 0.7 * (x % 5) / 4.0) + ", 0.4, " + std::to_string(0.3 + 0.7 * (z % 4) / 3.0) +
-                   "]}}]}";
+                   std::to_string(0.3 + 0.7 * (x % 5) / 4.0) + ", 0.4, " +
+                   std::to_string(0.3 + 0.7 * (z % 4) / 3.0) + "]}}]}";
     }
     std::string buttons;
     for (int n = 0; n < 12; ++n)
-        buttons += R"(, {"name": "Button)" + std::to_string(n) + R"(", "rect": {"anchoredPosition": [)" +
-                   std::to_string(-500 + n * 90) + R"(, -250], "sizeDelta": [80, 80]},
+        buttons += R"(, {"name": "Button)" + std::to_string(n) +
+                   R"(", "rect": {"anchoredPosition": [)" + std::to_string(-500 + n * 90) +
+                   R"(, -250], "sizeDelta": [80, 80]},
           "components": [{"type": "Image", "fields": {"color": "#304050"}}, {"type": "Button"}],
           "children": [{"name": "Label", "components": [{"type": "Text", "fields": {"text": "Level )" +
                    std::to_string(n) + R"(", "fontSize": 20}}]}]})";
@@ -59,7 +61,8 @@ std::string BoxScene() {
 }
 
 fs::path WriteBoxScene() {
-    const fs::path path = fs::temp_directory_path() / ("vessik-bench-boxes-" + std::to_string(getpid()) + ".json");
+    const fs::path path =
+        fs::temp_directory_path() / ("vessik-bench-boxes-" + std::to_string(getpid()) + ".json");
     std::ofstream(path) << BoxScene();
     return path;
 }
@@ -71,15 +74,18 @@ void BM_WindowFrame1000BoxesWithUi(benchmark::State& state) {
     std::string error;
     std::unique_ptr<app::GameWindow> window = app::GameWindow::Open(VESSIK_ASSET_DIR, error);
     if (!window) {
-        state.SkipWithError(("no window: " + error + " (bench/window.sh gives it a display)").c_str());
+        state.SkipWithError(
+            ("no window: " + error + " (bench/window.sh gives it a display)").c_str());
         return;
     }
     const fs::path scene = WriteBoxScene();
-    const fs::path data = fs::temp_directory_path() / ("vessik-bench-window-" + std::to_string(getpid()));
+    const fs::path data =
+        fs::temp_directory_path() / ("vessik-bench-window-" + std::to_string(getpid()));
     vk::AppOptions options;
     options.dataDir = data.string();
-    vk::App game(options, std::make_unique<vk::HeadlessPlatform>(),
-                 {vk::MakeSceneEntry("Boxes", scene.string(), std::string(VESSIK_ASSET_DIR) + "/prefabs")});
+    vk::App game(
+        options, std::make_unique<vk::HeadlessPlatform>(),
+        {vk::MakeSceneEntry("Boxes", scene.string(), std::string(VESSIK_ASSET_DIR) + "/prefabs")});
     if (!game.Launch(&error)) {
         state.SkipWithError(error.c_str());
         return;
@@ -91,7 +97,8 @@ void BM_WindowFrame1000BoxesWithUi(benchmark::State& state) {
         // The software renderer works on its own threads: wait for the frame.
         window->GetRenderer().Finish();
     }
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.SetLabel(window->GetRenderer().GetName());
     game.Kill();
     fs::remove(scene);
@@ -107,7 +114,8 @@ struct Launch {
     int status = -1;
 };
 
-Launch RunGame(const std::vector<std::string>& args, const std::string& until, bool silent = false) {
+Launch RunGame(const std::vector<std::string>& args, const std::string& until,
+               bool silent = false) {
     Launch result;
     int pipeFds[2];
     if (pipe(pipeFds) != 0) return result;
@@ -131,7 +139,8 @@ Launch RunGame(const std::vector<std::string>& args, const std::string& until, b
     while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) {
         seen.append(buffer, static_cast<size_t>(n));
         if (result.seconds < 0 && seen.find(until) != std::string::npos)
-            result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            result.seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     close(pipeFds[0]);
     int status = 0;
@@ -154,10 +163,12 @@ bool HasDisplay(benchmark::State& state) {
 void BM_WindowColdStartToFirstFrame(benchmark::State& state) {
     if (!HasDisplay(state)) return;
     const bool silent = state.range(0) == 1;
-    const fs::path data = fs::temp_directory_path() / ("vessik-bench-start-" + std::to_string(getpid()));
+    const fs::path data =
+        fs::temp_directory_path() / ("vessik-bench-start-" + std::to_string(getpid()));
     double peak = 0;
     for (auto _ : state) {
-        Launch run = RunGame({"--data-dir", data.string(), "--seconds", "0"}, "first frame on screen", silent);
+        Launch run = RunGame({"--data-dir", data.string(), "--seconds", "0"},
+                             "first frame on screen", silent);
         if (run.status != 0 || run.seconds < 0) {
             state.SkipWithError("the game did not reach its first frame");
             break;
@@ -169,12 +180,18 @@ void BM_WindowColdStartToFirstFrame(benchmark::State& state) {
     state.SetLabel(silent ? "no sound device probed" : "the machine's sound device");
     fs::remove_all(data);
 }
-BENCHMARK(BM_WindowColdStartToFirstFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+BENCHMARK(BM_WindowColdStartToFirstFrame)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(20);
 
 // Peak memory of the windowed game playing for 3 s: the first scene, and the 1,000-box one.
 void BM_WindowPeakMemory(benchmark::State& state) {
     if (!HasDisplay(state)) return;
-    const fs::path data = fs::temp_directory_path() / ("vessik-bench-memory-" + std::to_string(getpid()));
+    const fs::path data =
+        fs::temp_directory_path() / ("vessik-bench-memory-" + std::to_string(getpid()));
     const fs::path scene = WriteBoxScene();
     std::vector<std::string> args{"--data-dir", data.string(), "--seconds", "3"};
     if (state.range(0) == 1) args.insert(args.end(), {"--scene", scene.string()});

@@ -18,10 +18,17 @@ float StickValue(Sint16 raw) {
 
 bool IsMovementKey(SDL_Scancode code) {
     switch (code) {
-        case SDL_SCANCODE_W: case SDL_SCANCODE_A: case SDL_SCANCODE_S: case SDL_SCANCODE_D:
-        case SDL_SCANCODE_UP: case SDL_SCANCODE_DOWN: case SDL_SCANCODE_LEFT: case SDL_SCANCODE_RIGHT:
+        case SDL_SCANCODE_W:
+        case SDL_SCANCODE_A:
+        case SDL_SCANCODE_S:
+        case SDL_SCANCODE_D:
+        case SDL_SCANCODE_UP:
+        case SDL_SCANCODE_DOWN:
+        case SDL_SCANCODE_LEFT:
+        case SDL_SCANCODE_RIGHT:
             return true;
-        default: return false;
+        default:
+            return false;
     }
 }
 
@@ -36,7 +43,9 @@ void SdlInput::SetSizes(Vec2 window, Vec2 drawable) {
     if (drawable.x > 0 && drawable.y > 0) drawable_ = drawable;
 }
 
-bool SdlInput::Held(SDL_Scancode code) const { return std::find(keys_.begin(), keys_.end(), code) != keys_.end(); }
+bool SdlInput::Held(SDL_Scancode code) const {
+    return std::find(keys_.begin(), keys_.end(), code) != keys_.end();
+}
 
 int SdlInput::FingerPointer(SDL_FingerID finger, bool add) {
     for (size_t n = 0; n < fingers_.size(); ++n)
@@ -66,7 +75,8 @@ void SdlInput::UpdateHeldAxes(App& app) {
 
 void SdlInput::Pointer(App& app, PointerEvent event) {
     if (!app.HasWorld()) return;
-    auto it = std::find_if(pressed_.begin(), pressed_.end(), [&](const Pressed& p) { return p.pointer == event.pointer; });
+    auto it = std::find_if(pressed_.begin(), pressed_.end(),
+                           [&](const Pressed& p) { return p.pointer == event.pointer; });
     UiSystem& ui = app.GetUi();
     if (event.phase == PointerEvent::Phase::Down) {
         if (it != pressed_.end()) pressed_.erase(it);
@@ -102,7 +112,8 @@ WindowCommand SdlInput::Handle(const SDL_Event& e, App& app) {
     const float toPixelsX = drawable_.x / window_.x, toPixelsY = drawable_.y / window_.y;
     Input* input = app.HasWorld() ? &app.GetWorld().GetSystem<Input>() : nullptr;
     switch (e.type) {
-        case SDL_QUIT: return WindowCommand::Quit;
+        case SDL_QUIT:
+            return WindowCommand::Quit;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 LetGo(app);
@@ -115,7 +126,9 @@ WindowCommand SdlInput::Handle(const SDL_Event& e, App& app) {
             LetGo(app);
             app.SetBackground(true);
             return WindowCommand::None;
-        case SDL_APP_DIDENTERFOREGROUND: app.SetBackground(false); return WindowCommand::None;
+        case SDL_APP_DIDENTERFOREGROUND:
+            app.SetBackground(false);
+            return WindowCommand::None;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             const bool down = e.type == SDL_KEYDOWN;
@@ -127,7 +140,8 @@ WindowCommand SdlInput::Handle(const SDL_Event& e, App& app) {
                 return WindowCommand::None;
             }
             if (!down || e.key.repeat) return WindowCommand::None;
-            if (code == SDL_SCANCODE_ESCAPE || code == SDL_SCANCODE_AC_BACK || e.key.keysym.sym == SDLK_AC_BACK) {
+            if (code == SDL_SCANCODE_ESCAPE || code == SDL_SCANCODE_AC_BACK ||
+                e.key.keysym.sym == SDLK_AC_BACK) {
                 if (input) input->PressBack();
                 return WindowCommand::None;
             }
@@ -139,8 +153,11 @@ WindowCommand SdlInput::Handle(const SDL_Event& e, App& app) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             // A touch that SDL still turned into a mouse click came as a finger already.
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return WindowCommand::None;
-            Pointer(app, {e.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Phase::Down : PointerEvent::Phase::Up, 0,
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
+                return WindowCommand::None;
+            Pointer(app, {e.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Phase::Down
+                                                        : PointerEvent::Phase::Up,
+                          0,
                           {e.button.x * toPixelsX, e.button.y * toPixelsY}});
             return WindowCommand::None;
         case SDL_MOUSEMOTION:
@@ -155,7 +172,8 @@ WindowCommand SdlInput::Handle(const SDL_Event& e, App& app) {
             const bool down = e.type == SDL_FINGERDOWN;
             const int pointer = FingerPointer(e.tfinger.fingerId, down);
             if (pointer < 0) return WindowCommand::None;
-            Pointer(app, {down ? PointerEvent::Phase::Down : PointerEvent::Phase::Up, pointer,
+            Pointer(app, {down ? PointerEvent::Phase::Down : PointerEvent::Phase::Up,
+                          pointer,
                           {e.tfinger.x * drawable_.x, e.tfinger.y * drawable_.y}});
             if (!down) fingers_[pointer - 1] = -1;
             return WindowCommand::None;
@@ -166,11 +184,13 @@ WindowCommand SdlInput::Handle(const SDL_Event& e, App& app) {
             input->AddAxisDelta(Input::kMouseY, -e.tfinger.dy * drawable_.y * kPointerAxisPerPixel);
             return WindowCommand::None;
         case SDL_CONTROLLERDEVICEADDED:
-            if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) controllers_.push_back(c);
+            if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which))
+                controllers_.push_back(c);
             return WindowCommand::None;
         case SDL_CONTROLLERDEVICEREMOVED:
             std::erase_if(controllers_, [&](SDL_GameController* c) {
-                if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) != e.cdevice.which) return false;
+                if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) != e.cdevice.which)
+                    return false;
                 SDL_GameControllerClose(c);
                 return true;
             });
@@ -186,10 +206,13 @@ WindowCommand SdlInput::Handle(const SDL_Event& e, App& app) {
             return WindowCommand::None;
         }
         case SDL_CONTROLLERBUTTONDOWN:
-            if ((e.cbutton.button == SDL_CONTROLLER_BUTTON_B || e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK) && input)
+            if ((e.cbutton.button == SDL_CONTROLLER_BUTTON_B ||
+                 e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK) &&
+                input)
                 input->PressBack();
             return WindowCommand::None;
-        default: return WindowCommand::None;
+        default:
+            return WindowCommand::None;
     }
 }
 

@@ -19,7 +19,8 @@ SDL_Surface* MakeIcon() {
             const bool inside = std::fabs(dx) < 0.92f && std::fabs(dy) < 0.92f;
             // An arched doorway: a rectangle under a half circle.
             const float ax = dx / 0.45f, ay = (dy + 0.15f) / 0.45f;
-            const bool door = (std::fabs(ax) < 1 && dy > -0.15f && dy < 0.8f) || (ax * ax + ay * ay < 1 && dy <= -0.15f);
+            const bool door = (std::fabs(ax) < 1 && dy > -0.15f && dy < 0.8f) ||
+                              (ax * ax + ay * ay < 1 && dy <= -0.15f);
             const bool knob = (dx - 0.25f) * (dx - 0.25f) + (dy - 0.35f) * (dy - 0.35f) < 0.004f;
             uint8_t r = 30, g = 34, b = 48, a = inside ? 255 : 0;
             if (door) r = 236, g = 176, b = 64;
@@ -63,8 +64,8 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-    w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  options.width, options.height, flags);
+    w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                  SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
     if (!w->window_) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
@@ -88,7 +89,9 @@ SdlWindow::~SdlWindow() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
 }
 
-void* SdlWindow::GetProcAddress(const char* name) { return SDL_GL_GetProcAddress(name); }
+void* SdlWindow::GetProcAddress(const char* name) {
+    return SDL_GL_GetProcAddress(name);
+}
 
 Vec2 SdlWindow::GetDrawableSize() const {
     int w = 0, h = 0;
@@ -102,12 +105,16 @@ Vec2 SdlWindow::GetWindowSize() const {
     return {static_cast<float>(w), static_cast<float>(h)};
 }
 
-bool SdlWindow::IsFullscreen() const { return SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN; }
+bool SdlWindow::IsFullscreen() const {
+    return SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
+}
 
 void SdlWindow::ToggleFullscreen() {
     SDL_SetWindowFullscreen(window_, IsFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
-void SdlWindow::Swap() { SDL_GL_SwapWindow(window_); }
+void SdlWindow::Swap() {
+    SDL_GL_SwapWindow(window_);
+}
 
 }  // namespace vk

@@ -24,7 +24,8 @@ Rect Camera::GetPixelRect(Vec2 screen) const {
     const float bottom = std::clamp(rect.y, 0.0f, 1.0f);
     const float right = std::clamp(rect.x + rect.width, left, 1.0f);
     const float top = std::clamp(rect.y + rect.height, bottom, 1.0f);
-    return {left * screen.x, (1 - top) * screen.y, (right - left) * screen.x, (top - bottom) * screen.y};
+    return {left * screen.x, (1 - top) * screen.y, (right - left) * screen.x,
+            (top - bottom) * screen.y};
 }
 
 Mat4 Camera::GetViewMatrix() const {

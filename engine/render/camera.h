@@ -28,8 +28,8 @@ enum class CameraClearFlags : uint8_t {
 class Camera : public Component {
 public:
     bool orthographic = false;
-    float fieldOfView = 60;       // vertical, degrees (perspective)
-    float orthographicSize = 5;   // half the view's height in world units (orthographic)
+    float fieldOfView = 60;      // vertical, degrees (perspective)
+    float orthographicSize = 5;  // half the view's height in world units (orthographic)
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000;
     // The part of the screen it draws into, as fractions from the bottom-left corner.

@@ -9,11 +9,11 @@ VK_GL_FUNCTIONS(VK_GL_DEFINE)
 #undef VK_GL_DEFINE
 
 bool Load(ProcLoader loader, std::string* missing) {
-#define VK_GL_LOAD(type, name)                                     \
-    name = reinterpret_cast<type>(loader("gl" #name));             \
-    if (!name) {                                                   \
-        if (missing) *missing = "gl" #name;                        \
-        return false;                                              \
+#define VK_GL_LOAD(type, name)                         \
+    name = reinterpret_cast<type>(loader("gl" #name)); \
+    if (!name) {                                       \
+        if (missing) *missing = "gl" #name;            \
+        return false;                                  \
     }
     VK_GL_FUNCTIONS(VK_GL_LOAD)
 #undef VK_GL_LOAD

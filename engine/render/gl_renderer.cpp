@@ -174,23 +174,28 @@ public:
         meshProgram_ = Link(kMeshVertex, kMeshFragment, error);
         billboardProgram_ = meshProgram_ ? Link(kBillboardVertex, kBillboardFragment, error) : 0;
         if (!billboardProgram_) return false;
-        for (int kind = 0; kind < 5; ++kind) meshes_[kind] = Upload(MakeMesh(static_cast<MeshKind>(kind)));
+        for (int kind = 0; kind < 5; ++kind)
+            meshes_[kind] = Upload(MakeMesh(static_cast<MeshKind>(kind)));
         gl::GenVertexArrays(1, &billboardVao_);
         gl::GenBuffers(1, &billboardVbo_);
         gl::BindVertexArray(billboardVao_);
         gl::BindBuffer(GL_ARRAY_BUFFER, billboardVbo_);
         const GLsizei stride = sizeof(BillboardVertex);
         gl::EnableVertexAttribArray(0);
-        gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(BillboardVertex, position)));
+        gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                                reinterpret_cast<void*>(offsetof(BillboardVertex, position)));
         gl::EnableVertexAttribArray(1);
-        gl::VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(BillboardVertex, corner)));
+        gl::VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                                reinterpret_cast<void*>(offsetof(BillboardVertex, corner)));
         gl::EnableVertexAttribArray(2);
-        gl::VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(BillboardVertex, color)));
+        gl::VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                                reinterpret_cast<void*>(offsetof(BillboardVertex, color)));
         gl::BindVertexArray(0);
         Locate();
         const char* version = reinterpret_cast<const char*>(gl::GetString(GL_VERSION));
         const char* renderer = reinterpret_cast<const char*>(gl::GetString(GL_RENDERER));
-        name_ = std::string("OpenGL ") + (version ? version : "?") + ", " + (renderer ? renderer : "?");
+        name_ =
+            std::string("OpenGL ") + (version ? version : "?") + ", " + (renderer ? renderer : "?");
         return true;
     }
 
@@ -237,7 +242,8 @@ public:
             gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
             gl::BindTexture(GL_TEXTURE_2D, 0);
         } else {
-            Log::Error("render", "the picture \"" + std::string(name) + "\" is not drawn: " + error);
+            Log::Error("render",
+                       "the picture \"" + std::string(name) + "\" is not drawn: " + error);
         }
         pictures_.emplace(std::move(key), texture);
         return texture;
@@ -274,9 +280,11 @@ private:
 
     void Locate() {
         auto at = [&](const char* name) { return gl::GetUniformLocation(meshProgram_, name); };
-        u_ = {at("uModel"), at("uNormalMatrix"), at("uViewProjection"), at("uTextureScale"), at("uColor"),
-              at("uTextured"), at("uTexture"), at("uAmbient"), at("uLightCount"), at("uLightDirection"),
-              at("uLightColor"), at("uEye"), at("uFogMode"), at("uFogColor"), at("uFog")};
+        u_ = {at("uModel"),          at("uNormalMatrix"), at("uViewProjection"),
+              at("uTextureScale"),   at("uColor"),        at("uTextured"),
+              at("uTexture"),        at("uAmbient"),      at("uLightCount"),
+              at("uLightDirection"), at("uLightColor"),   at("uEye"),
+              at("uFogMode"),        at("uFogColor"),     at("uFog")};
         billboardViewProjection_ = gl::GetUniformLocation(billboardProgram_, "uViewProjection");
     }
 
@@ -287,18 +295,21 @@ private:
         gl::GenBuffers(1, &m.ibo);
         gl::BindVertexArray(m.vao);
         gl::BindBuffer(GL_ARRAY_BUFFER, m.vbo);
-        gl::BufferData(GL_ARRAY_BUFFER, mesh.vertices.size() * sizeof(MeshVertex), mesh.vertices.data(),
-                       GL_STATIC_DRAW);
+        gl::BufferData(GL_ARRAY_BUFFER, mesh.vertices.size() * sizeof(MeshVertex),
+                       mesh.vertices.data(), GL_STATIC_DRAW);
         gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-        gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, mesh.indices.size() * sizeof(uint32_t), mesh.indices.data(),
-                       GL_STATIC_DRAW);
+        gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, mesh.indices.size() * sizeof(uint32_t),
+                       mesh.indices.data(), GL_STATIC_DRAW);
         const GLsizei stride = sizeof(MeshVertex);
         gl::EnableVertexAttribArray(0);
-        gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+        gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                                reinterpret_cast<void*>(offsetof(MeshVertex, position)));
         gl::EnableVertexAttribArray(1);
-        gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                                reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
         gl::EnableVertexAttribArray(2);
-        gl::VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+        gl::VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                                reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
         gl::BindVertexArray(0);
         m.count = static_cast<GLsizei>(mesh.indices.size());
         return m;
@@ -339,9 +350,12 @@ private:
         for (size_t n = 0; n < scene.meshes.size(); ++n) {
             const MeshDraw& m = scene.meshes[n];
             if (m.color.a < 1 && shown(m.layer))
-                see_.push_back({LengthSquared(Vec3{m.model.m[12], m.model.m[13], m.model.m[14]} - camera.position), n});
+                see_.push_back({LengthSquared(Vec3{m.model.m[12], m.model.m[13], m.model.m[14]} -
+                                              camera.position),
+                                n});
         }
-        std::sort(see_.begin(), see_.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        std::sort(see_.begin(), see_.end(),
+                  [](const auto& a, const auto& b) { return a.first > b.first; });
         gl::Enable(GL_BLEND);
         gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         gl::DepthMask(GL_FALSE);
@@ -354,11 +368,13 @@ private:
         gl::UseProgram(meshProgram_);
         gl::UniformMatrix4fv(u_.viewProjection, 1, GL_FALSE, viewProjection.m);
         gl::Uniform3fv(u_.ambient, 1, &scene.ambientLight.r);
-        const int count = static_cast<int>(std::min<size_t>(scene.lights.size(), SceneView::kMaxLights));
+        const int count =
+            static_cast<int>(std::min<size_t>(scene.lights.size(), SceneView::kMaxLights));
         float directions[12] = {}, colors[12] = {};
         for (int n = 0; n < count; ++n) {
             const DirectionalLight& l = scene.lights[n];
-            directions[n * 3] = l.direction.x, directions[n * 3 + 1] = l.direction.y, directions[n * 3 + 2] = l.direction.z;
+            directions[n * 3] = l.direction.x, directions[n * 3 + 1] = l.direction.y,
+                           directions[n * 3 + 2] = l.direction.z;
             colors[n * 3] = l.color.r, colors[n * 3 + 1] = l.color.g, colors[n * 3 + 2] = l.color.b;
         }
         gl::Uniform1i(u_.lightCount, count);
@@ -379,7 +395,8 @@ private:
         const std::array<float, 9> normal = NormalMatrix(draw.model);
         gl::UniformMatrix3fv(u_.normalMatrix, 1, GL_FALSE, normal.data());
         gl::Uniform4fv(u_.color, 1, &draw.color.r);
-        const GLuint texture = draw.texture.empty() ? 0 : static_cast<GLuint>(GetPicture("textures", draw.texture));
+        const GLuint texture =
+            draw.texture.empty() ? 0 : static_cast<GLuint>(GetPicture("textures", draw.texture));
         gl::Uniform1i(u_.textured, texture != 0);
         gl::BindTexture(GL_TEXTURE_2D, texture);
         gl::Uniform2fv(u_.textureScale, 1, &draw.textureScale.x);
@@ -388,7 +405,8 @@ private:
     }
 
     template <class Shown>
-    void DrawBillboards(const SceneView& scene, const CameraView& camera, const Mat4& viewProjection, Shown shown) {
+    void DrawBillboards(const SceneView& scene, const CameraView& camera,
+                        const Mat4& viewProjection, Shown shown) {
         if (scene.billboards.empty()) return;
         // The camera's right and up in world space: the first two rows of the view.
         const Vec3 right{camera.view(0, 0), camera.view(0, 1), camera.view(0, 2)};
@@ -398,7 +416,8 @@ private:
             if (!shown(b.layer)) continue;
             const float h = b.size * 0.5f;
             const Vec2 corners[6] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
-            for (const Vec2& c : corners) quads_.push_back({b.position + right * (c.x * h) + up * (c.y * h), c, b.color});
+            for (const Vec2& c : corners)
+                quads_.push_back({b.position + right * (c.x * h) + up * (c.y * h), c, b.color});
         }
         if (quads_.empty()) return;
         gl::Disable(GL_CULL_FACE);
@@ -406,7 +425,8 @@ private:
         gl::UniformMatrix4fv(billboardViewProjection_, 1, GL_FALSE, viewProjection.m);
         gl::BindVertexArray(billboardVao_);
         gl::BindBuffer(GL_ARRAY_BUFFER, billboardVbo_);
-        gl::BufferData(GL_ARRAY_BUFFER, quads_.size() * sizeof(BillboardVertex), quads_.data(), GL_STREAM_DRAW);
+        gl::BufferData(GL_ARRAY_BUFFER, quads_.size() * sizeof(BillboardVertex), quads_.data(),
+                       GL_STREAM_DRAW);
         gl::DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(quads_.size()));
     }
 
@@ -425,7 +445,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Renderer> MakeGlRenderer(gl::ProcLoader loader, std::string assetDir, std::string& error) {
+std::unique_ptr<Renderer> MakeGlRenderer(gl::ProcLoader loader, std::string assetDir,
+                                         std::string& error) {
     std::string missing;
     if (!gl::Load(loader, &missing)) {
         error = "the OpenGL driver has no " + missing;

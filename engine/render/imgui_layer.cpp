@@ -34,7 +34,8 @@ ImFont* AddFont(const char* file, float pixels, int oversample) {
 
 }  // namespace
 
-std::unique_ptr<ImGuiLayer> ImGuiLayer::Open(SDL_Window* window, void* glContext, std::string& error) {
+std::unique_ptr<ImGuiLayer> ImGuiLayer::Open(SDL_Window* window, void* glContext,
+                                             std::string& error) {
     std::unique_ptr<ImGuiLayer> layer(new ImGuiLayer());
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
@@ -61,9 +62,13 @@ ImGuiLayer::~ImGuiLayer() {
     ImGui::DestroyContext();
 }
 
-void ImGuiLayer::ProcessEvent(const SDL_Event& event) { ImGui_ImplSDL2_ProcessEvent(&event); }
+void ImGuiLayer::ProcessEvent(const SDL_Event& event) {
+    ImGui_ImplSDL2_ProcessEvent(&event);
+}
 
-bool ImGuiLayer::WantsPointer() const { return ImGui::GetIO().WantCaptureMouse; }
+bool ImGuiLayer::WantsPointer() const {
+    return ImGui::GetIO().WantCaptureMouse;
+}
 
 void ImGuiLayer::BeginFrame() {
     ImGui_ImplOpenGL3_NewFrame();
@@ -76,7 +81,9 @@ void ImGuiLayer::EndFrame() {
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
-ImDrawList* ImGuiLayer::GetGameDrawList() const { return ImGui::GetBackgroundDrawList(); }
+ImDrawList* ImGuiLayer::GetGameDrawList() const {
+    return ImGui::GetBackgroundDrawList();
+}
 
 float ImGuiLayer::GetPixelsPerPoint() const {
     const float scale = ImGui::GetIO().DisplayFramebufferScale.x;

@@ -18,7 +18,8 @@ namespace vk {
 class ImGuiLayer {
 public:
     // Needs the window's current OpenGL 3.3 context. Null with the reason.
-    static std::unique_ptr<ImGuiLayer> Open(SDL_Window* window, void* glContext, std::string& error);
+    static std::unique_ptr<ImGuiLayer> Open(SDL_Window* window, void* glContext,
+                                            std::string& error);
     ~ImGuiLayer();
     ImGuiLayer(const ImGuiLayer&) = delete;
     ImGuiLayer& operator=(const ImGuiLayer&) = delete;

@@ -26,9 +26,9 @@ Mesh MakeBox() {
         Vec3 n, u, v;
     };
     const Face faces[] = {
-        {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},  {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
-        {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
-        {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
+        {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+        {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+        {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
     };
     for (const Face& f : faces) {
         const Vec3 c = f.n * 0.5f;
@@ -51,7 +51,8 @@ Mesh MakePlane() {
     auto at = [](int x, int z) { return static_cast<uint32_t>(z * (kCells + 1) + x); };
     // Seen from above (+y), x then z turns the way Cross(z, x) = +y wants.
     for (int z = 0; z < kCells; ++z)
-        for (int x = 0; x < kCells; ++x) AddQuad(m, at(x, z), at(x, z + 1), at(x + 1, z + 1), at(x + 1, z));
+        for (int x = 0; x < kCells; ++x)
+            AddQuad(m, at(x, z), at(x, z + 1), at(x + 1, z + 1), at(x + 1, z));
     return m;
 }
 
@@ -94,7 +95,8 @@ Mesh MakeRounded(float radius, float halfHeight) {
             continue;
         }
         const float y = ny * radius + shift;
-        AddRing(m, y, radius * std::sin(polar), ny, (y + radius + halfHeight) / (2 * (radius + halfHeight)));
+        AddRing(m, y, radius * std::sin(polar), ny,
+                (y + radius + halfHeight) / (2 * (radius + halfHeight)));
         ++rings;
     }
     for (int r = 0; r + 1 < rings; ++r) JoinRings(m, first, r);
@@ -130,11 +132,16 @@ Mesh MakeCylinder() {
 
 Mesh MakeMesh(MeshKind kind) {
     switch (kind) {
-        case MeshKind::Box: return MakeBox();
-        case MeshKind::Plane: return MakePlane();
-        case MeshKind::Sphere: return MakeRounded(0.5f, 0);
-        case MeshKind::Capsule: return MakeRounded(0.5f, 0.5f);
-        case MeshKind::Cylinder: return MakeCylinder();
+        case MeshKind::Box:
+            return MakeBox();
+        case MeshKind::Plane:
+            return MakePlane();
+        case MeshKind::Sphere:
+            return MakeRounded(0.5f, 0);
+        case MeshKind::Capsule:
+            return MakeRounded(0.5f, 0.5f);
+        case MeshKind::Cylinder:
+            return MakeCylinder();
     }
     return MakeBox();
 }

@@ -33,8 +33,8 @@ void PutChunk(std::string& out, const char type[4], const std::string& data) {
     std::string body(type, 4);
     body += data;
     out += body;
-    PutU32(out, static_cast<uint32_t>(
-                    crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
+    PutU32(out, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()),
+                                            static_cast<uInt>(body.size()))));
 }
 
 int Paeth(int a, int b, int c) {
@@ -122,7 +122,8 @@ std::optional<Pixels> DecodePng(std::string_view bytes, std::string& error) {
             for (uint32_t n = 0; n < length; n += 3)
                 palette.insert(palette.end(), {data[n], data[n + 1], data[n + 2], 255});
         } else if (name == "tRNS" && colorType == 3) {
-            for (uint32_t n = 0; n < length && n * 4 + 3 < palette.size(); ++n) palette[n * 4 + 3] = data[n];
+            for (uint32_t n = 0; n < length && n * 4 + 3 < palette.size(); ++n)
+                palette[n * 4 + 3] = data[n];
         } else if (name == "IDAT") {
             compressed.append(reinterpret_cast<const char*>(data), length);
         } else if (name == "IEND") {
@@ -139,12 +140,24 @@ std::optional<Pixels> DecodePng(std::string_view bytes, std::string& error) {
     }
     int channels = 0;
     switch (colorType) {
-        case 0: channels = 1; break;
-        case 2: channels = 3; break;
-        case 3: channels = 1; break;
-        case 4: channels = 2; break;
-        case 6: channels = 4; break;
-        default: error = "an unknown colour type " + std::to_string(colorType); return std::nullopt;
+        case 0:
+            channels = 1;
+            break;
+        case 2:
+            channels = 3;
+            break;
+        case 3:
+            channels = 1;
+            break;
+        case 4:
+            channels = 2;
+            break;
+        case 6:
+            channels = 4;
+            break;
+        default:
+            error = "an unknown colour type " + std::to_string(colorType);
+            return std::nullopt;
     }
     if (depth != 8) {
         error = "a bit depth of " + std::to_string(depth) + " (8 bits a channel are read)";
@@ -179,12 +192,23 @@ std::optional<Pixels> DecodePng(std::string_view bytes, std::string& error) {
             const int c = x >= size_t(channels) ? prior[x - channels] : 0;
             int add = 0;
             switch (filter) {
-                case 0: break;
-                case 1: add = a; break;
-                case 2: add = b; break;
-                case 3: add = (a + b) / 2; break;
-                case 4: add = Paeth(a, b, c); break;
-                default: error = "a bad row filter " + std::to_string(filter); return std::nullopt;
+                case 0:
+                    break;
+                case 1:
+                    add = a;
+                    break;
+                case 2:
+                    add = b;
+                    break;
+                case 3:
+                    add = (a + b) / 2;
+                    break;
+                case 4:
+                    add = Paeth(a, b, c);
+                    break;
+                default:
+                    error = "a bad row filter " + std::to_string(filter);
+                    return std::nullopt;
             }
             line[x] = static_cast<uint8_t>(line[x] + add);
         }
@@ -193,10 +217,23 @@ std::optional<Pixels> DecodePng(std::string_view bytes, std::string& error) {
         for (uint32_t x = 0; x < width; ++x, dst += 4) {
             const uint8_t* s = line + size_t(x) * channels;
             switch (colorType) {
-                case 0: dst[0] = dst[1] = dst[2] = s[0]; dst[3] = 255; break;
-                case 4: dst[0] = dst[1] = dst[2] = s[0]; dst[3] = s[1]; break;
-                case 2: dst[0] = s[0]; dst[1] = s[1]; dst[2] = s[2]; dst[3] = 255; break;
-                case 6: std::memcpy(dst, s, 4); break;
+                case 0:
+                    dst[0] = dst[1] = dst[2] = s[0];
+                    dst[3] = 255;
+                    break;
+                case 4:
+                    dst[0] = dst[1] = dst[2] = s[0];
+                    dst[3] = s[1];
+                    break;
+                case 2:
+                    dst[0] = s[0];
+                    dst[1] = s[1];
+                    dst[2] = s[2];
+                    dst[3] = 255;
+                    break;
+                case 6:
+                    std::memcpy(dst, s, 4);
+                    break;
                 case 3:
                     if (size_t(s[0]) * 4 >= palette.size()) {
                         error = "a pixel beyond the palette";
@@ -237,8 +274,8 @@ std::string EncodePng(const Pixels& pixels) {
     }
     uLongf bound = compressBound(static_cast<uLong>(raw.size()));
     std::string packed(bound, '\0');
-    compress2(reinterpret_cast<Bytef*>(packed.data()), &bound, reinterpret_cast<const Bytef*>(raw.data()),
-              static_cast<uLong>(raw.size()), 6);
+    compress2(reinterpret_cast<Bytef*>(packed.data()), &bound,
+              reinterpret_cast<const Bytef*>(raw.data()), static_cast<uLong>(raw.size()), 6);
     packed.resize(bound);
 
     std::string out(reinterpret_cast<const char*>(kSignature), 8);

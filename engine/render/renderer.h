@@ -34,6 +34,7 @@ public:
 
 // Needs a current OpenGL 3.3 core context; null with the reason when its
 // functions or shaders are missing.
-std::unique_ptr<Renderer> MakeGlRenderer(gl::ProcLoader loader, std::string assetDir, std::string& error);
+std::unique_ptr<Renderer> MakeGlRenderer(gl::ProcLoader loader, std::string assetDir,
+                                         std::string& error);
 
 }  // namespace vk

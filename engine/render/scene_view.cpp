@@ -12,7 +12,9 @@
 namespace vk {
 namespace {
 
-bool IsOn(const Component* c) { return c && c->IsEnabled(); }
+bool IsOn(const Component* c) {
+    return c && c->IsEnabled();
+}
 
 struct Gatherer {
     SceneView& out;
@@ -33,8 +35,8 @@ struct Gatherer {
             if (const auto* camera = dynamic_cast<const Camera*>(c.get())) {
                 cameras.emplace_back(camera, pose);
             } else if (const auto* mesh = dynamic_cast<const MeshRenderer*>(c.get())) {
-                out.meshes.push_back({mesh->mesh, model, mesh->color, mesh->texture, mesh->textureScale,
-                                      object.GetLayer()});
+                out.meshes.push_back({mesh->mesh, model, mesh->color, mesh->texture,
+                                      mesh->textureScale, object.GetLayer()});
             } else if (const auto* light = dynamic_cast<const Light*>(c.get())) {
                 if (out.lights.size() >= SceneView::kMaxLights) continue;
                 const Vec3 direction = Normalize(MultiplyVector(pose, kVec3Forward));
@@ -46,8 +48,8 @@ struct Gatherer {
                 const ParticleRenderer defaults;
                 if (!look || !look->IsEnabled()) look = &defaults;
                 for (const Particle& p : particles->GetParticles())
-                    out.billboards.push_back(
-                        {MultiplyPoint3x4(model, p.position), look->size, look->color, object.GetLayer()});
+                    out.billboards.push_back({MultiplyPoint3x4(model, p.position), look->size,
+                                              look->color, object.GetLayer()});
             } else if (const auto* s = dynamic_cast<const RenderSettings*>(c.get())) {
                 if (!settings) settings = s;
             }

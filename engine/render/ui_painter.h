@@ -18,7 +18,7 @@ class Renderer;
 struct UiPaintTarget {
     ImDrawList* list = nullptr;
     ImFont* font = nullptr;
-    float pixelsPerPoint = 1;  // the draw list is in points, the UI in pixels
+    float pixelsPerPoint = 1;      // the draw list is in points, the UI in pixels
     Renderer* pictures = nullptr;  // sprites; null draws them as plain panels
 };
 
@@ -31,6 +31,7 @@ struct TextLine {
     const char* end;
     float width;
 };
-std::vector<TextLine> LayOutText(const ImFont& font, float size, const std::string& text, bool wrap, float width);
+std::vector<TextLine> LayOutText(const ImFont& font, float size, const std::string& text, bool wrap,
+                                 float width);
 
 }  // namespace vk

@@ -32,6 +32,10 @@ TEST(CommandLine, BadArgumentsAreNamed) {
         {{"--data-dir="}, "--data-dir: the folder name is empty"},
         {{"--headless=yes"}, "--headless takes no value"},
         {{"--network", "wifi"}, "--network: \"wifi\""},
+        // A screenshot is the window's frame at the end of a timed run.
+        {{"--screenshot", "a.png"}, "--screenshot goes with --seconds"},
+        {{"--screenshot", "a.png", "--seconds", "1", "--headless"}, "--screenshot needs the window"},
+        {{"--screenshot", "a.png", "--script", "s.play"}, "use the script's screenshot lines"},
     };
     for (const Case& c : cases) {
         std::string error;

@@ -28,7 +28,8 @@ Result RunCommand(const std::string& command) {
     Result result{-1, {}};
     if (!pipe) return result;
     std::array<char, 512> buffer;
-    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) result.output.append(buffer.data(), n);
+    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe))
+        result.output.append(buffer.data(), n);
     const int raw = pclose(pipe);
     result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     return result;
@@ -50,9 +51,11 @@ class Window : public ::testing::Test {
 protected:
     void SetUp() override {
         xvfb = FindXvfbRun();
-        ASSERT_FALSE(xvfb.empty()) << "xvfb-run is missing: tools/setup.sh installs it (xvfb in tools/packages.txt)";
-        dir = fs::path(testing::TempDir()) / ("vessik-window-" + std::string(
-                                                   testing::UnitTest::GetInstance()->current_test_info()->name()));
+        ASSERT_FALSE(xvfb.empty())
+            << "xvfb-run is missing: tools/setup.sh installs it (xvfb in tools/packages.txt)";
+        dir = fs::path(testing::TempDir()) /
+              ("vessik-window-" +
+               std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
@@ -60,8 +63,9 @@ protected:
 
     // The game on its own virtual screen; `server` keeps parallel tests off each other's.
     Result Game(int server, const std::string& args) {
-        return RunCommand(xvfb + " -a -n " + std::to_string(server) + " -s '-screen 0 1280x720x24' " + VESSIK_BINARY +
-                   " --data-dir '" + (dir / "data").string() + "' " + args);
+        return RunCommand(xvfb + " -a -n " + std::to_string(server) +
+                          " -s '-screen 0 1280x720x24' " + VESSIK_BINARY + " --data-dir '" +
+                          (dir / "data").string() + "' " + args);
     }
 
     vk::Pixels Load(const fs::path& path) {
@@ -77,7 +81,8 @@ protected:
     }
 
     static bool Near(Rgb a, Rgb b, int tolerance = 8) {
-        return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+        return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+               std::abs(a.b - b.b) <= tolerance;
     }
 
     std::string xvfb;
@@ -99,9 +104,10 @@ protected:
     int most = 0;
     for (const auto& [colour, count] : counts) most = std::max(most, count);
     if (total - most < least)
-        return ::testing::AssertionFailure() << "a blank picture: one colour covers " << most << " of " << total
-                                             << " pixels";
-    if (lit < least) return ::testing::AssertionFailure() << "a black picture: " << lit << " pixels are lit";
+        return ::testing::AssertionFailure()
+               << "a blank picture: one colour covers " << most << " of " << total << " pixels";
+    if (lit < least)
+        return ::testing::AssertionFailure() << "a black picture: " << lit << " pixels are lit";
     return ::testing::AssertionSuccess();
 }
 
@@ -136,7 +142,8 @@ TEST_F(Window, CamerasMeshesLightAndUiLandWhereTheSceneSaysInEveryFrameOfAScript
     };
     for (const Case& c : cases) {
         const Rgb got = At(p, c.x, c.y);
-        EXPECT_TRUE(Near(got, c.colour)) << c.what << ": found " << got.r << ", " << got.g << ", " << got.b;
+        EXPECT_TRUE(Near(got, c.colour))
+            << c.what << ": found " << got.r << ", " << got.g << ", " << got.b;
     }
     // The label's black letters on the yellow panel.
     int dark = 0;
@@ -146,31 +153,37 @@ TEST_F(Window, CamerasMeshesLightAndUiLandWhereTheSceneSaysInEveryFrameOfAScript
 
     // Headless, the same script passes and says it took no picture.
     fs::remove(shot);
-    Result headless = RunCommand(std::string(VESSIK_BINARY) + " --headless --data-dir '" + (dir / "h").string() +
-                          "' --scene '" + scene.string() + "' --script '" + script.string() + "'");
+    Result headless =
+        RunCommand(std::string(VESSIK_BINARY) + " --headless --data-dir '" + (dir / "h").string() +
+                   "' --scene '" + scene.string() + "' --script '" + script.string() + "'");
     EXPECT_EQ(headless.status, 0) << headless.output;
     EXPECT_NE(headless.output.find("skipped: no window"), std::string::npos) << headless.output;
     EXPECT_FALSE(fs::exists(shot));
 }
 
 TEST_F(Window, WithoutADisplayTheGameRunsHeadless) {
-    const std::string game = std::string(VESSIK_BINARY) + " --data-dir '" + (dir / "data").string() + "' ";
+    const std::string game =
+        std::string(VESSIK_BINARY) + " --data-dir '" + (dir / "data").string() + "' ";
     struct Case {
         const char* env;
         const char* says;
     } cases[] = {
         {"env -u DISPLAY -u WAYLAND_DISPLAY", "no display here: running headless"},
-        {"env -u WAYLAND_DISPLAY DISPLAY=:4999", ": running headless"},  // a display that is not there
+        {"env -u WAYLAND_DISPLAY DISPLAY=:4999",
+         ": running headless"},  // a display that is not there
     };
     for (const Case& c : cases) {
         Result r = RunCommand(std::string(c.env) + " " + game + "--seconds 0.2");
         EXPECT_EQ(r.status, 0) << r.output;
         EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
-        EXPECT_NE(r.output.find("quit after 12 frames"), std::string::npos) << "the virtual clock ran\n" << r.output;
+        EXPECT_NE(r.output.find("quit after 12 frames"), std::string::npos)
+            << "the virtual clock ran\n"
+            << r.output;
     }
-    Result picture = RunCommand(std::string(cases[0].env) + " " + game + "--seconds 0.2 --screenshot '" +
-                         (dir / "none.png").string() + "'");
-    EXPECT_EQ(picture.status, 2) << "a picture was asked for and none can be taken\n" << picture.output;
+    Result picture = RunCommand(std::string(cases[0].env) + " " + game +
+                                "--seconds 0.2 --screenshot '" + (dir / "none.png").string() + "'");
+    EXPECT_EQ(picture.status, 2) << "a picture was asked for and none can be taken\n"
+                                 << picture.output;
 }
 
 }  // namespace

@@ -33,18 +33,20 @@ protected:
         vk::AppOptions options;
         options.dataDir = dir;
         // One button filling the middle quarter of a 1280 x 720 screen.
-        app = std::make_unique<vk::App>(options, std::make_unique<vk::HeadlessPlatform>(),
-                                        std::vector<vk::SceneEntry>{{"Menu", {}, [this](vk::World& w) {
-                                            vk::GameObject& canvas = w.CreateObject("Canvas");
-                                            canvas.AddComponent<vk::Canvas>();
-                                            vk::GameObject& b = w.CreateObject("Button", &canvas);
-                                            auto& rect = b.AddComponent<vk::RectTransform>();
-                                            rect.anchorMin = {0.25f, 0.25f};
-                                            rect.anchorMax = {0.75f, 0.75f};
-                                            rect.sizeDelta = {0, 0};
-                                            b.AddComponent<vk::Image>();
-                                            b.AddComponent<vk::Button>().onClick.AddListener([this] { ++clicks; });
-                                        }}});
+        app = std::make_unique<vk::App>(
+            options, std::make_unique<vk::HeadlessPlatform>(),
+            std::vector<vk::SceneEntry>{{"Menu", {}, [this](vk::World& w) {
+                                             vk::GameObject& canvas = w.CreateObject("Canvas");
+                                             canvas.AddComponent<vk::Canvas>();
+                                             vk::GameObject& b = w.CreateObject("Button", &canvas);
+                                             auto& rect = b.AddComponent<vk::RectTransform>();
+                                             rect.anchorMin = {0.25f, 0.25f};
+                                             rect.anchorMax = {0.75f, 0.75f};
+                                             rect.sizeDelta = {0, 0};
+                                             b.AddComponent<vk::Image>();
+                                             b.AddComponent<vk::Button>().onClick.AddListener(
+                                                 [this] { ++clicks; });
+                                         }}});
         auto owned = std::make_unique<Cover>();
         cover = owned.get();
         app->AddService(std::move(owned));
@@ -69,7 +71,8 @@ protected:
         e.button.y = y;
         return e;
     }
-    static SDL_Event Finger(Uint32 type, SDL_FingerID finger, float x, float y, SDL_TouchID touch = 1) {
+    static SDL_Event Finger(Uint32 type, SDL_FingerID finger, float x, float y,
+                            SDL_TouchID touch = 1) {
         SDL_Event e{};
         e.type = type;
         e.tfinger.touchId = touch;
@@ -106,25 +109,34 @@ TEST_F(WindowInput, ATapArrivesOnceWhateverTheDevice) {
     } cases[] = {
         // Mouse coordinates are window points: (320, 180) is the middle pixel (640, 360).
         {"a click", {Mouse(SDL_MOUSEBUTTONDOWN, 320, 180), Mouse(SDL_MOUSEBUTTONUP, 320, 180)}, 1},
-        {"a finger", {Finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f), Finger(SDL_FINGERUP, 7, 0.5f, 0.5f)}, 1},
+        {"a finger",
+         {Finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f), Finger(SDL_FINGERUP, 7, 0.5f, 0.5f)},
+         1},
         // SDL's emulation, should it still come, brings each tap a second time.
         {"a finger with the mouse events SDL makes of it",
-         {Finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f), Mouse(SDL_MOUSEBUTTONDOWN, 320, 180, SDL_TOUCH_MOUSEID),
-          Finger(SDL_FINGERUP, 7, 0.5f, 0.5f), Mouse(SDL_MOUSEBUTTONUP, 320, 180, SDL_TOUCH_MOUSEID)},
+         {Finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f),
+          Mouse(SDL_MOUSEBUTTONDOWN, 320, 180, SDL_TOUCH_MOUSEID),
+          Finger(SDL_FINGERUP, 7, 0.5f, 0.5f),
+          Mouse(SDL_MOUSEBUTTONUP, 320, 180, SDL_TOUCH_MOUSEID)},
          1},
         {"a click with the touch events SDL makes of it",
-         {Mouse(SDL_MOUSEBUTTONDOWN, 320, 180), Finger(SDL_FINGERDOWN, 0, 0.5f, 0.5f, SDL_MOUSE_TOUCHID),
-          Mouse(SDL_MOUSEBUTTONUP, 320, 180), Finger(SDL_FINGERUP, 0, 0.5f, 0.5f, SDL_MOUSE_TOUCHID)},
+         {Mouse(SDL_MOUSEBUTTONDOWN, 320, 180),
+          Finger(SDL_FINGERDOWN, 0, 0.5f, 0.5f, SDL_MOUSE_TOUCHID),
+          Mouse(SDL_MOUSEBUTTONUP, 320, 180),
+          Finger(SDL_FINGERUP, 0, 0.5f, 0.5f, SDL_MOUSE_TOUCHID)},
          1},
         // (100, 50) points is (200, 100) pixels: outside the button. Read as
         // pixels it would be inside, so this catches a missed scale.
-        {"a click beside the button", {Mouse(SDL_MOUSEBUTTONDOWN, 100, 50), Mouse(SDL_MOUSEBUTTONUP, 100, 50)}, 0},
+        {"a click beside the button",
+         {Mouse(SDL_MOUSEBUTTONDOWN, 100, 50), Mouse(SDL_MOUSEBUTTONUP, 100, 50)},
+         0},
         {"two fingers at once",
          {Finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f), Finger(SDL_FINGERDOWN, 2, 0.4f, 0.4f),
           Finger(SDL_FINGERUP, 2, 0.4f, 0.4f), Finger(SDL_FINGERUP, 1, 0.5f, 0.5f)},
          2},
         {"pressed on the button, let go beside it",
-         {Finger(SDL_FINGERDOWN, 3, 0.5f, 0.5f), Finger(SDL_FINGERUP, 3, 0.05f, 0.05f)}, 0},
+         {Finger(SDL_FINGERDOWN, 3, 0.5f, 0.5f), Finger(SDL_FINGERUP, 3, 0.05f, 0.05f)},
+         0},
     };
     for (const Case& c : cases) {
         clicks = 0;

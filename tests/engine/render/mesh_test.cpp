@@ -15,11 +15,11 @@ TEST(Mesh, ShapesHaveTheUsualSizesAndFaceOutwards) {
         vk::MeshKind kind;
         vk::Vec3 min, max;
     } cases[] = {
-        {vk::MeshKind::Box, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},   // a unit cube
-        {vk::MeshKind::Plane, {-5, 0, -5}, {5, 0, 5}},                   // 10 x 10 on the ground
+        {vk::MeshKind::Box, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},     // a unit cube
+        {vk::MeshKind::Plane, {-5, 0, -5}, {5, 0, 5}},                      // 10 x 10 on the ground
         {vk::MeshKind::Sphere, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},  // diameter 1
-        {vk::MeshKind::Capsule, {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},    // 2 tall, 1 across
-        {vk::MeshKind::Cylinder, {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},   // 2 tall, 1 across
+        {vk::MeshKind::Capsule, {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},       // 2 tall, 1 across
+        {vk::MeshKind::Cylinder, {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},      // 2 tall, 1 across
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.kind));

@@ -12,7 +12,8 @@ vk::Pixels Gradient(int w, int h) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             uint8_t* px = &p.rgba[(size_t(y) * w + x) * 4];
-            px[0] = uint8_t(x * 7), px[1] = uint8_t(y * 13), px[2] = uint8_t(x ^ y), px[3] = uint8_t(255 - x);
+            px[0] = uint8_t(x * 7), px[1] = uint8_t(y * 13), px[2] = uint8_t(x ^ y),
+            px[3] = uint8_t(255 - x);
         }
     return p;
 }
@@ -31,7 +32,8 @@ std::string Chunk(const char* type, const std::string& data) {
 }
 
 // A file as another program would write it: any colour type, rows already filtered.
-std::string MakePng(int w, int h, int colorType, const std::string& rows, const std::string& extra = {}) {
+std::string MakePng(int w, int h, int colorType, const std::string& rows,
+                    const std::string& extra = {}) {
     std::string header;
     PutU32(header, uint32_t(w));
     PutU32(header, uint32_t(h));
@@ -40,11 +42,11 @@ std::string MakePng(int w, int h, int colorType, const std::string& rows, const 
     header += std::string(3, '\0');
     uLongf size = compressBound(uLong(rows.size()));
     std::string packed(size, '\0');
-    compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(rows.data()),
-             uLong(rows.size()));
+    compress(reinterpret_cast<Bytef*>(packed.data()), &size,
+             reinterpret_cast<const Bytef*>(rows.data()), uLong(rows.size()));
     packed.resize(size);
-    return std::string("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", header) + extra + Chunk("IDAT", packed) +
-           Chunk("IEND", "");
+    return std::string("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", header) + extra +
+           Chunk("IDAT", packed) + Chunk("IEND", "");
 }
 
 TEST(Png, WhatIsWrittenReadsBackPixelForPixel) {
@@ -60,7 +62,8 @@ TEST(Png, WhatIsWrittenReadsBackPixelForPixel) {
 TEST(Png, EveryRowFilterAndColourTypeOfOtherWriters) {
     // Two grey-with-alpha pixels a row, three rows, each row with another
     // filter: 1 sub, 3 average, 4 Paeth.
-    const std::string rows = std::string("\x01\x10\x20\x05\x05", 5) + std::string("\x03\x08\x10\x02\x02", 5) +
+    const std::string rows = std::string("\x01\x10\x20\x05\x05", 5) +
+                             std::string("\x03\x08\x10\x02\x02", 5) +
                              std::string("\x04\x01\x01\x01\x01", 5);
     std::string error;
     std::optional<vk::Pixels> grey = vk::DecodePng(MakePng(2, 3, 4, rows), error);
@@ -89,12 +92,13 @@ TEST(Png, DamagedFilesAreRefusedWithTheReason) {
         std::string bytes;
         const char* reason;
     } cases[] = {
-        {"GIF89a", "not a PNG"},                             // another kind of file
-        {good.substr(0, good.size() / 2), "ends inside"},    // cut short
-        {flipped, "checksum"},                               // a flipped byte
+        {"GIF89a", "not a PNG"},                           // another kind of file
+        {good.substr(0, good.size() / 2), "ends inside"},  // cut short
+        {flipped, "checksum"},                             // a flipped byte
         {MakePng(1, 1, 2, std::string("\x07\x01\x02\x03", 4)), "row filter"},  // an unknown filter
-        {MakePng(2, 2, 2, std::string("\x00\x01\x02\x03", 4)), "damaged picture data"},  // rows missing
-        {MakePng(100000, 100000, 2, ""), "size"},            // far too large to take memory for
+        {MakePng(2, 2, 2, std::string("\x00\x01\x02\x03", 4)),
+         "damaged picture data"},                  // rows missing
+        {MakePng(100000, 100000, 2, ""), "size"},  // far too large to take memory for
         {MakePng(1, 1, 3, std::string("\x00\x00", 2)), "palette"},  // no palette
     };
     for (const Case& c : cases) {

@@ -44,7 +44,8 @@ TEST_F(SceneView, CamerasDrawByDepthIntoTheirScreenRects) {
     offScreen.rect = {1.5f, 0, 0.5f, 1};
 
     const vk::SceneView view = vk::BuildSceneView(context.world, kScreen);
-    ASSERT_EQ(view.cameras.size(), 2u) << "only enabled cameras on active objects with an area draw";
+    ASSERT_EQ(view.cameras.size(), 2u)
+        << "only enabled cameras on active objects with an area draw";
     EXPECT_EQ(view.cameras[0].backgroundColor.b, 1) << "the lower depth first";
     EXPECT_FLOAT_EQ(view.cameras[0].viewport.width, 1280);
     // The minimap's fractions count from the bottom; its pixels from the top.
@@ -62,10 +63,10 @@ TEST_F(SceneView, ProjectionsPutWhatIsAheadOnTheScreen) {
         vk::Vec3 point;  // in front of a camera at the origin looking along +z
         float ndcX;      // where it lands, -1 the left edge, 1 the right
     } cases[] = {
-        {false, {0, 0, 10}, 0},          // straight ahead: the middle
-        {false, {10, 0, 10}, 0.9743f},   // 45 degrees right: just inside a 16:9 view
-        {false, {-3, 0, 10}, -0.2923f},  // left stays left (the view mirrors nothing)
-        {true, {2.5f, 0, 10}, 0.28125f},  // orthographic: a quarter of the way out
+        {false, {0, 0, 10}, 0},            // straight ahead: the middle
+        {false, {10, 0, 10}, 0.9743f},     // 45 degrees right: just inside a 16:9 view
+        {false, {-3, 0, 10}, -0.2923f},    // left stays left (the view mirrors nothing)
+        {true, {2.5f, 0, 10}, 0.28125f},   // orthographic: a quarter of the way out
         {true, {2.5f, 0, 500}, 0.28125f},  // and as far out however far away
     };
     for (const Case& c : cases) {
@@ -127,7 +128,8 @@ TEST_F(SceneView, AnAnimatorsStateMovesItsObjectAndWhatHangsBelow) {
     const vk::Vec3 up = vk::Normalize(vk::MultiplyVector(view.meshes[0].model, vk::kVec3Up));
     EXPECT_NEAR(up.z, -1, 1e-3);
     EXPECT_NEAR(view.cameras[0].position.y, 0, 1e-5);
-    const vk::Vec3 cameraForward = vk::MultiplyVector(vk::Inverse(view.cameras[0].view), {0, 0, -1});
+    const vk::Vec3 cameraForward =
+        vk::MultiplyVector(vk::Inverse(view.cameras[0].view), {0, 0, -1});
     EXPECT_NEAR(cameraForward.z, 1, 1e-4) << "the camera still looks along the object's forward";
 
     animator.SetEnabled(false);
@@ -142,15 +144,16 @@ TEST(AnimationPose, StateNamesPickTheMotion) {
         double time;
         bool moves;
     } cases[] = {
-        {"Run", 0.125, true},          // a quarter step: off the ground
+        {"Run", 0.125, true},             // a quarter step: off the ground
         {"IsJokerRunning", 0.125, true},  // any name with "run" in it
-        {"Die", 0.6, true},            // down
-        {"Idle", 0.5, true},           // breathing
-        {"Wave", 0.5, false},          // no motion for unknown names
-        {"Die", 0, false},             // at the moment of the change nothing has moved yet
+        {"Die", 0.6, true},               // down
+        {"Idle", 0.5, true},              // breathing
+        {"Wave", 0.5, false},             // no motion for unknown names
+        {"Die", 0, false},                // at the moment of the change nothing has moved yet
     };
     for (const Case& c : cases)
-        EXPECT_EQ(vk::ApproxEqual(vk::GetAnimationPose(c.state, c.time), vk::Mat4::Identity()), !c.moves)
+        EXPECT_EQ(vk::ApproxEqual(vk::GetAnimationPose(c.state, c.time), vk::Mat4::Identity()),
+                  !c.moves)
             << c.state << " at " << c.time;
 }
 
@@ -183,7 +186,8 @@ TEST_F(SceneView, LightsParticlesAndTheScenesSettings) {
     ASSERT_EQ(view.billboards.size(), size_t(2 * particles.GetParticleCount()));
     EXPECT_FLOAT_EQ(view.billboards.front().size, 0.5f);
     EXPECT_NEAR(view.billboards.front().position.y, 3, particles.radius + 1e-4);
-    EXPECT_FLOAT_EQ(view.billboards.back().size, vk::ParticleRenderer().size) << "no look: the default one";
+    EXPECT_FLOAT_EQ(view.billboards.back().size, vk::ParticleRenderer().size)
+        << "no look: the default one";
     EXPECT_TRUE(view.fog);
     EXPECT_FLOAT_EQ(view.fogEndDistance, 40);
 

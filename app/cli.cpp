@@ -185,9 +185,12 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
     }
     if (!options.screenshot.empty()) {
         // A script photographs its screens with its own screenshot lines.
-        if (!options.script.empty()) error = "--screenshot does not go with --script: use the script's screenshot lines";
-        else if (options.headless) error = "--screenshot needs the window, not --headless";
-        else if (!options.seconds) error = "--screenshot goes with --seconds: the frame at the end of the run";
+        if (!options.script.empty())
+            error = "--screenshot does not go with --script: use the script's screenshot lines";
+        else if (options.headless)
+            error = "--screenshot needs the window, not --headless";
+        else if (!options.seconds)
+            error = "--screenshot goes with --seconds: the frame at the end of the run";
         if (!error.empty()) return std::nullopt;
     }
     return options;

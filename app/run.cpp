@@ -107,7 +107,8 @@ std::unique_ptr<GameWindow> OpenWindow(const std::string& assets) {
 // A play script on the game, headless or drawn in `window`: the same virtual
 // clock either way. Without --data-dir it plays on a fresh folder of its own:
 // a script never touches the player's saved progress.
-int RunScript(const Options& options, const std::vector<vk::SceneEntry>& scenes, GameWindow* window) {
+int RunScript(const Options& options, const std::vector<vk::SceneEntry>& scenes,
+              GameWindow* window) {
     std::string dataDir = options.dataDir;
     std::string scratch;
     if (dataDir.empty()) {
@@ -189,7 +190,8 @@ int Run(const Options& options) {
 
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
-    if (window) return RunInWindow(*window, options, std::move(scenes), [] { return stopRequested != 0; });
+    if (window)
+        return RunInWindow(*window, options, std::move(scenes), [] { return stopRequested != 0; });
 
     // Without a window the game runs headless; without --seconds it keeps
     // to real time so a person can follow it.

@@ -265,8 +265,8 @@ private:
 
     std::optional<Failure> Screenshot(const Command& c) {
         if (!options_.screenshot) {
-            std::fprintf(stderr, "%s:%d: screenshot %s skipped: no window\n", script_.file.c_str(), c.line,
-                         c.text.c_str());
+            std::fprintf(stderr, "%s:%d: screenshot %s skipped: no window\n", script_.file.c_str(),
+                         c.line, c.text.c_str());
             return std::nullopt;
         }
         std::string error;

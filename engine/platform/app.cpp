@@ -25,7 +25,8 @@ App::App(AppOptions options, std::unique_ptr<Platform> platform, std::vector<Sce
     if (options_.dataDir.empty()) options_.dataDir = GetDefaultDataDir();
     prefs_ = std::make_unique<PrefStore>(options_.dataDir + "/preferences");
     soundOpened_ = platform_->IsHeadless();
-    audio_ = std::make_unique<AudioSystem>(soundOpened_ ? OpenAudioBackend(false) : MakeNullAudioBackend());
+    audio_ = std::make_unique<AudioSystem>(soundOpened_ ? OpenAudioBackend(false)
+                                                        : MakeNullAudioBackend());
 }
 
 App::~App() {

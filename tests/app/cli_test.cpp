@@ -34,7 +34,8 @@ TEST(CommandLine, BadArgumentsAreNamed) {
         {{"--network", "wifi"}, "--network: \"wifi\""},
         // A screenshot is the window's frame at the end of a timed run.
         {{"--screenshot", "a.png"}, "--screenshot goes with --seconds"},
-        {{"--screenshot", "a.png", "--seconds", "1", "--headless"}, "--screenshot needs the window"},
+        {{"--screenshot", "a.png", "--seconds", "1", "--headless"},
+         "--screenshot needs the window"},
         {{"--screenshot", "a.png", "--script", "s.play"}, "use the script's screenshot lines"},
     };
     for (const Case& c : cases) {

@@ -12,13 +12,17 @@ const char* GetUsage() {
     return "usage: vessik [options]\n"
            "       vessik analytics [--data-dir DIR]   report on the analytics queue: event counts, screen funnel\n"
            "  --headless         run without a window or sound, on a virtual clock\n"
+           "                     (without it the game opens a window where a display exists)\n"
            "  --seconds S        run S seconds of the clock, then quit cleanly\n"
-           "  --fps N            frames per second of the virtual clock (1-1000, default 60)\n"
+           "  --screenshot FILE  with --seconds, in the window: save the last frame as a PNG file\n"
+           "  --fps N            frames per second of the virtual clock (1-1000, default 60);\n"
+           "                     in a window without vsync, the most frames a second\n"
            "  --data-dir DIR     where saved data lives (default $XDG_DATA_HOME/vessik)\n"
            "  --network MODE     reachability: online, carrier or offline (default online)\n"
            "  --decimal-separator C\n"
            "                     the device's decimal separator in written numbers (default .)\n"
-           "  --script FILE      play a script headless and check what the game does (exit 0, 1 or 2)\n"
+           "  --script FILE      play a script and check what the game does (exit 0, 1 or 2);\n"
+           "                     without --headless every frame is drawn in a window where one opens\n"
            "  --trace FILE       with --script: write every observable effect there, one JSON object a line\n"
            "  --ads \"LINE\"       how the simulated ad networks behave, as a play script's ads line\n"
            "                     without the word ads (--ads 'primary interstitial nofill after 1'); repeatable\n"
@@ -131,7 +135,8 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
         } else if (flag == "--check") {
             if (!noValue()) return std::nullopt;
             options.check = true;
-        } else if (flag == "--scene" || flag == "--assets" || flag == "--script" || flag == "--trace") {
+        } else if (flag == "--scene" || flag == "--assets" || flag == "--script" || flag == "--trace" ||
+                   flag == "--screenshot") {
             if (!takeValue(value)) return std::nullopt;
             if (value.empty()) {
                 error = flag + ": the name is empty";
@@ -140,7 +145,8 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
             (flag == "--scene"    ? options.scene
              : flag == "--assets" ? options.assets
              : flag == "--script" ? options.script
-                                  : options.trace) = value;
+             : flag == "--trace"  ? options.trace
+                                  : options.screenshot) = value;
         } else if (flag == "--seconds") {
             if (!takeValue(value)) return std::nullopt;
             double seconds = 0;
@@ -188,8 +194,16 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
         error = "--trace goes with --script";
         return std::nullopt;
     }
-    // A play script always runs headless.
-    if (!options.script.empty()) options.headless = true;
+    if (!options.screenshot.empty()) {
+        // A script photographs its screens with its own screenshot lines.
+        if (!options.script.empty())
+            error = "--screenshot does not go with --script: use the script's screenshot lines";
+        else if (options.headless)
+            error = "--screenshot needs the window, not --headless";
+        else if (!options.seconds)
+            error = "--screenshot goes with --seconds: the frame at the end of the run";
+        if (!error.empty()) return std::nullopt;
+    }
     return options;
 }
 

@@ -9,6 +9,8 @@
 
 #include "app/script/runner.h"
 #include "app/services.h"
+#include "app/window.h"
+#include "app/window_run.h"
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/engine_types.h"
@@ -88,9 +90,25 @@ int ReportAnalytics(const Options& options) {
     return 0;
 }
 
-// A play script on the headless game. Without --data-dir it plays on a fresh
-// folder of its own: a script never touches the player's saved progress.
-int RunScript(const Options& options, const std::vector<vk::SceneEntry>& scenes) {
+// The window where a display exists; null, with an info line saying why, where none does.
+std::unique_ptr<GameWindow> OpenWindow(const std::string& assets) {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (!(x11 && *x11) && !(wayland && *wayland)) {
+        vk::Log::Info("app", "no display here: running headless");
+        return nullptr;
+    }
+    std::string error;
+    std::unique_ptr<GameWindow> window = GameWindow::Open(assets, error);
+    if (!window) vk::Log::Info("app", error + ": running headless");
+    return window;
+}
+
+// A play script on the game, headless or drawn in `window`: the same virtual
+// clock either way. Without --data-dir it plays on a fresh folder of its own:
+// a script never touches the player's saved progress.
+int RunScript(const Options& options, const std::vector<vk::SceneEntry>& scenes,
+              GameWindow* window) {
     std::string dataDir = options.dataDir;
     std::string scratch;
     if (dataDir.empty()) {
@@ -119,6 +137,20 @@ int RunScript(const Options& options, const std::vector<vk::SceneEntry>& scenes)
         InstallServices(*app, ads);
         return app;
     };
+    if (window) {
+        // The player's hands stay off the game while a script plays it.
+        runner.afterFrame = [window](vk::App& app) {
+            window->PumpEvents(app, false);
+            window->Draw(app);
+            window->Present();
+        };
+        runner.screenshot = [window](vk::App& app, const std::string& path, std::string& error) {
+            window->Draw(app);
+            const bool saved = window->SaveFrame(path, error);
+            window->Present();
+            return saved;
+        };
+    }
     runner.countEvents = [](const std::string& id) {
         sdk::Services* services = sdk::Services::GetCurrent();
         return services && services->localAnalytics
@@ -149,11 +181,21 @@ int Run(const Options& options) {
     }
     std::vector<vk::SceneEntry> scenes = vk::MakeSceneEntries(*list);
     if (!options.scene.empty()) scenes[0] = vk::MakeSceneEntry("Scene", options.scene, list->prefabDir);
-    if (!options.script.empty()) return RunScript(options, scenes);
+    std::unique_ptr<GameWindow> window;
+    if (!options.headless) window = OpenWindow(assets);
+    if (!options.screenshot.empty() && !window) {
+        std::fprintf(stderr, "vessik: --screenshot needs a window, and none opens here\n");
+        return 2;
+    }
+    if (!options.script.empty()) return RunScript(options, scenes, window.get());
 
-    // The window front end is not part of this build yet; without one the
-    // game runs headless, paced to real time so a person can follow it.
-    if (!options.headless) vk::Log::Info("app", "no window in this build: running headless");
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
+    if (window)
+        return RunInWindow(*window, options, std::move(scenes), [] { return stopRequested != 0; });
+
+    // Without a window the game runs headless; without --seconds it keeps
+    // to real time so a person can follow it.
     auto platform = std::make_unique<vk::HeadlessPlatform>();
     platform->SetReachability(options.network);
     platform->SetDecimalSeparator(options.decimalSeparator);
@@ -164,9 +206,6 @@ int Run(const Options& options) {
     appOptions.dataDir = options.dataDir;
     vk::App app(appOptions, std::move(platform), std::move(scenes));
     InstallServices(app, GetAdsConfig(options));
-
-    std::signal(SIGINT, OnStopSignal);
-    std::signal(SIGTERM, OnStopSignal);
 
     // Scene errors were written as E/ lines on the way.
     if (!app.Launch()) return 2;

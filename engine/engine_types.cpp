@@ -3,6 +3,7 @@
 #include "engine/anim/anim_types.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/reflection.h"
+#include "engine/render/render_types.h"
 #include "engine/ui/rect_transform.h"
 
 namespace vk {
@@ -14,6 +15,7 @@ void RegisterEngineTypes() {
     RegisterUiTypes();
     RegisterPhysicsTypes();
     RegisterAnimTypes();
+    RegisterRenderTypes();
     Registry::Get().Register<AudioSource>("AudioSource");
     Registry::Get().Register<AudioListener>("AudioListener");
 }

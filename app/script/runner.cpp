@@ -229,12 +229,13 @@ private:
                 vk::Clock& clock = World().GetClock();
                 const double until = clock.GetRealtime() + c.number;
                 const double slack = app_->GetFrameStep() * 1e-3;
-                while (app_->IsRunning() && clock.GetRealtime() + slack < until) app_->Frame();
+                while (app_->IsRunning() && clock.GetRealtime() + slack < until) Frame();
                 return std::nullopt;
             }
             case Op::Frames:
-                for (int n = 0; n < static_cast<int>(c.number); ++n) app_->Frame();
+                for (int n = 0; n < static_cast<int>(c.number); ++n) Frame();
                 return std::nullopt;
+            case Op::Screenshot: return Screenshot(c);
             case Op::Tap: return Tap(c);
             case Op::Call: return Call(c);
             case Op::Set: return Set(c);
@@ -260,6 +261,23 @@ private:
         }
         ++expectations_;
         return Expect(c);
+    }
+
+    void Frame() {
+        app_->Frame();
+        if (options_.afterFrame) options_.afterFrame(*app_);
+    }
+
+    std::optional<Failure> Screenshot(const Command& c) {
+        if (!options_.screenshot) {
+            std::fprintf(stderr, "%s:%d: screenshot %s skipped: no window\n", script_.file.c_str(),
+                         c.line, c.text.c_str());
+            return std::nullopt;
+        }
+        std::string error;
+        if (!options_.screenshot(*app_, c.text, error)) return Failure{"screenshot: " + error};
+        trace_.Write("screenshot", ",\"file\":" + Trace::Quote(c.text));
+        return std::nullopt;
     }
 
     std::optional<Failure> Tap(const Command& c) {

@@ -22,6 +22,11 @@ struct RunnerOptions {
     // Design events the analytics service accepted since launch with this
     // identifier; empty while the game has no analytics service.
     std::function<int(const std::string& id)> countEvents;
+    // A window: after every frame the game ran it draws it, and `screenshot
+    // FILE` saves the app's frame there (false with the reason). Both empty
+    // headless, where screenshot lines are skipped with a note.
+    std::function<void(vk::App& app)> afterFrame;
+    std::function<bool(vk::App& app, const std::string& path, std::string& error)> screenshot;
 };
 
 struct RunResult {

@@ -174,6 +174,13 @@ public:
             if (!sdk::ParseAdsCommand(words, c.ads, error)) return Fail(line, error);
             return true;
         }
+        if (verb == "screenshot") {
+            c.op = Op::Screenshot;
+            if (!need(2, "screenshot FILE")) return false;
+            c.text = w[1].text;
+            if (c.text.empty()) return Fail(line, "screenshot: the file name is empty");
+            return true;
+        }
         if (verb == "expect") return ReadExpect(w, c);
         return Fail(line, "unknown command \"" + verb + "\"");
     }

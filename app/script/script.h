@@ -51,6 +51,8 @@ enum class Op : uint8_t {
     ExpectBanner,
     ExpectFullscreen,
     ExpectCountAdLoad,
+    // A picture of the window (skipped headless).
+    Screenshot,
 };
 
 // What a command's TARGET names.

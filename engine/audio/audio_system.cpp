@@ -10,6 +10,12 @@ namespace vk {
 AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> backend)
     : backend_(backend ? std::move(backend) : MakeNullAudioBackend()) {}
 
+void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend) {
+    if (!backend) return;
+    backend_->Submit({});
+    backend_ = std::move(backend);
+}
+
 AudioSystem::~AudioSystem() {
     StopAll();
 }

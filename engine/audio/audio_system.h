@@ -26,6 +26,9 @@ public:
     ~AudioSystem() override;
 
     AudioBackend& GetBackend() { return *backend_; }
+    // Another backend from now on (the device, opened once the window shows);
+    // the next frame's end hands it every voice.
+    void SetBackend(std::unique_ptr<AudioBackend> backend);
 
     void EndFrame(World& world) override;
 

@@ -24,7 +24,9 @@ App::App(AppOptions options, std::unique_ptr<Platform> platform, std::vector<Sce
     if (options_.fps <= 0) options_.fps = 60;
     if (options_.dataDir.empty()) options_.dataDir = GetDefaultDataDir();
     prefs_ = std::make_unique<PrefStore>(options_.dataDir + "/preferences");
-    audio_ = std::make_unique<AudioSystem>(OpenAudioBackend(!platform_->IsHeadless()));
+    soundOpened_ = platform_->IsHeadless();
+    audio_ = std::make_unique<AudioSystem>(soundOpened_ ? OpenAudioBackend(false)
+                                                        : MakeNullAudioBackend());
 }
 
 App::~App() {
@@ -89,6 +91,11 @@ void App::Frame() {
 
 void App::Frame(double realDelta) {
     if (!IsRunning()) return;
+    if (!soundOpened_) {
+        soundOpened_ = true;
+        audio_->SetBackend(OpenAudioBackend(true));
+        if (background_) audio_->SetSuspended(true);
+    }
     if (background_)
         world_->GetClock().AdvanceRealtime(realDelta);
     else

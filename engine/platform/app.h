@@ -110,6 +110,9 @@ private:
     std::unique_ptr<UiSystem> ui_;
     // One per app, so the sound device opens once however often the world is made.
     std::unique_ptr<AudioSystem> audio_;
+    // A device is opened at the first frame, not before: finding one can take
+    // longer than drawing the whole first frame.
+    bool soundOpened_ = false;
     std::vector<SceneEntry> buildList_;
     double lastRealTime_ = -1;
     bool launched_ = false;

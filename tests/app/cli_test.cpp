@@ -46,6 +46,11 @@ TEST(CommandLine, BadArgumentsAreNamed) {
         {{"--decimal-separator", " "}, "--decimal-separator: \" \""},
         {{"--decimal-separator="}, "--decimal-separator: \"\""},
         {{"--decimal-separator", "\xd9"}, "--decimal-separator: \"\xd9\""},
+        // A screenshot is the window's frame at the end of a timed run.
+        {{"--screenshot", "a.png"}, "--screenshot goes with --seconds"},
+        {{"--screenshot", "a.png", "--seconds", "1", "--headless"},
+         "--screenshot needs the window"},
+        {{"--screenshot", "a.png", "--script", "s.play"}, "use the script's screenshot lines"},
     };
     for (const Case& c : cases) {
         std::string error;

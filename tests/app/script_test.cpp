@@ -365,6 +365,8 @@ TEST_F(Script, MalformedLinesAreAllListedBeforeAnythingRuns) {
         {"wait soon", "wait: \"soon\" is not a number"},
         {"wait -1", "is not a number of seconds"},
         {"frames 2.5", "is not a whole number of frames"},
+        {"screenshot", "usage: screenshot FILE"},
+        {"screenshot \"\"", "screenshot: the file name is empty"},
         {"tap Nobody.field", "unknown component type \"Nobody\""},
         {"tap Counter.nope", "Counter has no field or method \"nope\""},
         {"tap Counter.Level", "takes an int: tap Counter.Level(n)"},

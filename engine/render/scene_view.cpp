@@ -1,0 +1,96 @@
+#include "engine/render/scene_view.h"
+
+#include <algorithm>
+
+#include "engine/anim/animator.h"
+#include "engine/anim/particle_system.h"
+#include "engine/core/world.h"
+#include "engine/render/animation_pose.h"
+#include "engine/render/light.h"
+#include "engine/render/particle_renderer.h"
+
+namespace vk {
+namespace {
+
+bool IsOn(const Component* c) {
+    return c && c->IsEnabled();
+}
+
+struct Gatherer {
+    SceneView& out;
+    std::vector<std::pair<const Camera*, Mat4>> cameras;
+    const RenderSettings* settings = nullptr;
+
+    void Visit(const GameObject& object, const Mat4& parent) {
+        if (object.IsDestroyed() || !object.IsActiveInHierarchy()) return;
+        const Transform& t = object.GetTransform();
+        Mat4 model = parent * TRS(t.GetLocalPosition(), t.GetLocalRotation(), t.GetLocalScale());
+        // A camera or light takes the object's pose before any animation moves it.
+        const Mat4 pose = model;
+        if (const Animator* animator = object.GetComponent<Animator>(); IsOn(animator))
+            model = model * GetAnimationPose(animator->GetCurrentState(), animator->GetStateTime());
+
+        for (const auto& c : object.GetAllComponents()) {
+            if (c->IsDestroyed() || !c->IsEnabled()) continue;
+            if (const auto* camera = dynamic_cast<const Camera*>(c.get())) {
+                cameras.emplace_back(camera, pose);
+            } else if (const auto* mesh = dynamic_cast<const MeshRenderer*>(c.get())) {
+                out.meshes.push_back({mesh->mesh, model, mesh->color, mesh->texture,
+                                      mesh->textureScale, object.GetLayer()});
+            } else if (const auto* light = dynamic_cast<const Light*>(c.get())) {
+                if (out.lights.size() >= SceneView::kMaxLights) continue;
+                const Vec3 direction = Normalize(MultiplyVector(pose, kVec3Forward));
+                const float k = light->intensity;
+                out.lights.push_back(
+                    {direction, {light->color.r * k, light->color.g * k, light->color.b * k, 1}});
+            } else if (const auto* particles = dynamic_cast<const ParticleSystem*>(c.get())) {
+                const ParticleRenderer* look = object.GetComponent<ParticleRenderer>();
+                const ParticleRenderer defaults;
+                if (!look || !look->IsEnabled()) look = &defaults;
+                for (const Particle& p : particles->GetParticles())
+                    out.billboards.push_back({MultiplyPoint3x4(model, p.position), look->size,
+                                              look->color, object.GetLayer()});
+            } else if (const auto* s = dynamic_cast<const RenderSettings*>(c.get())) {
+                if (!settings) settings = s;
+            }
+        }
+        for (const Transform* child : t.GetChildren()) Visit(child->GetGameObject(), model);
+    }
+};
+
+}  // namespace
+
+SceneView BuildSceneView(const World& world, Vec2 screen) {
+    SceneView out;
+    Gatherer g{out, {}, nullptr};
+    for (const GameObject* root : world.GetRootObjects())
+        if (!root->IsDestroyed()) g.Visit(*root, Mat4::Identity());
+
+    std::stable_sort(g.cameras.begin(), g.cameras.end(),
+                     [](const auto& a, const auto& b) { return a.first->depth < b.first->depth; });
+    for (const auto& [camera, pose] : g.cameras) {
+        CameraView view;
+        view.viewport = camera->GetPixelRect(screen);
+        if (view.viewport.width < 1 || view.viewport.height < 1) continue;
+        view.view = camera->GetViewMatrix();
+        view.projection = camera->GetProjectionMatrix(view.viewport.width / view.viewport.height);
+        view.position = MultiplyPoint3x4(pose, {});
+        view.clearFlags = camera->clearFlags;
+        view.backgroundColor = camera->backgroundColor;
+        view.cullingMask = camera->cullingMask;
+        out.cameras.push_back(view);
+    }
+
+    const RenderSettings defaults;
+    const RenderSettings& s = g.settings ? *g.settings : defaults;
+    out.ambientLight = s.ambientLight;
+    out.fog = s.fog;
+    out.fogColor = s.fogColor;
+    out.fogMode = s.fogMode;
+    out.fogStartDistance = s.fogStartDistance;
+    out.fogEndDistance = s.fogEndDistance;
+    out.fogDensity = s.fogDensity;
+    return out;
+}
+
+}  // namespace vk

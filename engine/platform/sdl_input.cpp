@@ -105,7 +105,12 @@ void SdlInput::LetGo(App& app) {
     std::fill(fingers_.begin(), fingers_.end(), -1);
     keys_.clear();
     std::fill(std::begin(stick_), std::end(stick_), 0.0f);
-    if (app.HasWorld()) app.GetWorld().GetSystem<Input>().ReleaseAll();
+    if (app.HasWorld()) {
+        Input& input = app.GetWorld().GetSystem<Input>();
+        input.ReleaseAll();
+        // The pointer is free while away; the game asks again once frames run.
+        input.SetCursorLocked(false);
+    }
 }
 
 WindowCommand SdlInput::Handle(const SDL_Event& e, App& app) {

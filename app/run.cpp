@@ -30,7 +30,9 @@ namespace {
 
 volatile std::sig_atomic_t stopRequested = 0;
 
-void OnStopSignal(int) { stopRequested = 1; }
+void OnStopSignal(int) {
+    stopRequested = 1;
+}
 
 std::string GetAssetDir(const Options& options) {
     if (!options.assets.empty()) return options.assets;
@@ -43,7 +45,8 @@ void PrintErrors(const std::vector<vk::SceneError>& errors) {
 }
 
 // The build list and the game's own expectations of it.
-std::optional<vk::BuildList> ReadGameBuildList(const std::string& assets, std::vector<vk::SceneError>& errors) {
+std::optional<vk::BuildList> ReadGameBuildList(const std::string& assets,
+                                               std::vector<vk::SceneError>& errors) {
     const std::string path = assets + "/scenes/build-list.json";
     std::optional<vk::BuildList> list = vk::ReadBuildList(path, errors);
     if (list) {
@@ -62,17 +65,12 @@ int Check(const std::string& assets) {
     }
     PrintErrors(errors);
     if (!errors.empty()) {
-        std::fprintf(stderr, "vessik --check: %zu error%s\n", errors.size(), errors.size() == 1 ? "" : "s");
+        std::fprintf(stderr, "vessik --check: %zu error%s\n", errors.size(),
+                     errors.size() == 1 ? "" : "s");
         return 2;
     }
     std::printf("vessik --check: %zu scenes and their prefabs are fine\n", list->scenes.size());
     return 0;
-}
-
-sdk::AdsConfig GetAdsConfig(const Options& options) {
-    sdk::AdsConfig config;
-    for (const sdk::AdsCommand& command : options.ads) sdk::ApplyAdsCommand(command, config);
-    return config;
 }
 
 // `vessik analytics`: what the queue in the data folder says.
@@ -131,8 +129,7 @@ int RunScript(const Options& options, const std::vector<vk::SceneEntry>& scenes,
         appOptions.fps = options.fps;
         appOptions.dataDir = dataDir;
         auto platform = std::make_unique<vk::HeadlessPlatform>();
-        platform->SetReachability(options.network);
-        platform->SetDecimalSeparator(options.decimalSeparator);
+        ApplyDeviceOptions(options, *platform);
         auto app = std::make_unique<vk::App>(appOptions, std::move(platform), scenes);
         InstallServices(*app, ads);
         return app;
@@ -164,6 +161,17 @@ int RunScript(const Options& options, const std::vector<vk::SceneEntry>& scenes,
 
 }  // namespace
 
+void ApplyDeviceOptions(const Options& options, vk::Platform& platform) {
+    platform.SetReachability(options.network);
+    platform.SetDecimalSeparator(options.decimalSeparator);
+}
+
+sdk::AdsConfig GetAdsConfig(const Options& options) {
+    sdk::AdsConfig config;
+    for (const sdk::AdsCommand& command : options.ads) sdk::ApplyAdsCommand(command, config);
+    return config;
+}
+
 int Run(const Options& options) {
     if (options.analytics) return ReportAnalytics(options);
     vk::RegisterEngineTypes();
@@ -180,7 +188,8 @@ int Run(const Options& options) {
         return 2;
     }
     std::vector<vk::SceneEntry> scenes = vk::MakeSceneEntries(*list);
-    if (!options.scene.empty()) scenes[0] = vk::MakeSceneEntry("Scene", options.scene, list->prefabDir);
+    if (!options.scene.empty())
+        scenes[0] = vk::MakeSceneEntry("Scene", options.scene, list->prefabDir);
     std::unique_ptr<GameWindow> window;
     if (!options.headless) window = OpenWindow(assets);
     if (!options.screenshot.empty() && !window) {
@@ -197,8 +206,7 @@ int Run(const Options& options) {
     // Without a window the game runs headless; without --seconds it keeps
     // to real time so a person can follow it.
     auto platform = std::make_unique<vk::HeadlessPlatform>();
-    platform->SetReachability(options.network);
-    platform->SetDecimalSeparator(options.decimalSeparator);
+    ApplyDeviceOptions(options, *platform);
 
     vk::AppOptions appOptions;
     appOptions.virtualClock = true;
@@ -218,14 +226,17 @@ int Run(const Options& options) {
     auto next = std::chrono::steady_clock::now();
     while (!stopRequested && !app.GetPlatform().IsQuitRequested()) {
         // The slack absorbs the rounding of summed frame steps.
-        if (options.seconds && world.GetClock().GetRealtime() + step * 1e-3 >= *options.seconds) break;
+        if (options.seconds && world.GetClock().GetRealtime() + step * 1e-3 >= *options.seconds)
+            break;
         if (paced) {
-            next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(step));
+            next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                std::chrono::duration<double>(step));
             std::this_thread::sleep_until(next);
         }
         app.Frame();
     }
-    vk::Log::Info("app", "quit after " + std::to_string(world.GetClock().GetFrameCount()) + " frames");
+    vk::Log::Info("app",
+                  "quit after " + std::to_string(world.GetClock().GetFrameCount()) + " frames");
     return app.Quit() ? 0 : 1;
 }
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "app/run.h"
 #include "app/services.h"
 #include "engine/core/log.h"
 
@@ -14,12 +15,6 @@ using Clock = std::chrono::steady_clock;
 
 double Since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-sdk::AdsConfig GetAds(const Options& options) {
-    sdk::AdsConfig config;
-    for (const sdk::AdsCommand& command : options.ads) sdk::ApplyAdsCommand(command, config);
-    return config;
 }
 
 void SaveScreenshot(GameWindow& window, const std::string& path, bool& ok) {
@@ -37,13 +32,13 @@ void SaveScreenshot(GameWindow& window, const std::string& path, bool& ok) {
 int RunInWindow(GameWindow& window, const Options& options, std::vector<vk::SceneEntry> scenes,
                 const std::function<bool()>& stop) {
     auto platform = std::make_unique<vk::DesktopPlatform>();
-    platform->SetReachability(options.network);
+    ApplyDeviceOptions(options, *platform);
     vk::AppOptions appOptions;
     appOptions.virtualClock = false;
     appOptions.fps = options.fps;
     appOptions.dataDir = options.dataDir;
     vk::App app(appOptions, std::move(platform), std::move(scenes));
-    InstallServices(app, GetAds(options));
+    InstallServices(app, GetAdsConfig(options));
     if (!app.Launch()) return 2;
 
     // The launched scene is the first frame on screen.

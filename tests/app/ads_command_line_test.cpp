@@ -1,14 +1,12 @@
 // The command line's share of the SDKs: --ads settings and `vessik analytics`.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 
 #include "app/cli.h"
 #include "sdk/analytics/local_analytics.h"
+#include "tests/run_command.h"
 
 namespace {
 
@@ -85,18 +83,13 @@ TEST(SdkCommandLine, VessikAnalyticsPrintsTheReportOfTheDataFolder) {
     analytics.DesignEvent("MainMenu:UserInMainMenu:0");
     ASSERT_TRUE(analytics.Flush());
     // Bounded: a report that does not end is a failure, not a stuck test run.
-    const std::string command = "timeout 60 " + std::string(VESSIK_BINARY) +
-                                " analytics --data-dir '" + dir.string() + "' 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string output;
-    std::array<char, 512> buffer;
-    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) output.append(buffer.data(), n);
-    const int raw = pclose(pipe);
+    const testutil::CommandResult r =
+        testutil::RunCommand("timeout 60 " + std::string(VESSIK_BINARY) +
+                             " analytics --data-dir '" + dir.string() + "'");
     fs::remove_all(dir);
-    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << output;
-    EXPECT_NE(output.find("2 events in 1 sessions"), std::string::npos) << output;
-    EXPECT_NE(output.find("main menu             1 / 1  100.0%"), std::string::npos) << output;
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("2 events in 1 sessions"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("main menu             1 / 1  100.0%"), std::string::npos) << r.output;
 }
 
 }  // namespace

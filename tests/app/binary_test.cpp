@@ -1,30 +1,18 @@
 // The game as a process: what QA and the README commands see.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "tests/run_command.h"
+
 namespace {
 
-struct Result {
-    int status;
-    std::string output;  // stdout and stderr
-};
+using Result = testutil::CommandResult;
 
 Result RunGame(const std::string& args) {
-    std::string command = std::string(VESSIK_BINARY) + " " + args + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    Result result{-1, {}};
-    if (!pipe) return result;
-    std::array<char, 512> buffer;
-    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) result.output.append(buffer.data(), n);
-    int raw = pclose(pipe);
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return result;
+    return testutil::RunCommand(std::string(VESSIK_BINARY) + " " + args);
 }
 
 TEST(Binary, HeadlessRunStartsRunsAndQuitsCleanly) {

@@ -1,14 +1,13 @@
 // Every shipped play script is a test: it must pass against the game as built.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "tests/run_command.h"
 
 namespace {
 
@@ -16,7 +15,8 @@ namespace fs = std::filesystem;
 
 std::vector<std::string> ShippedScripts() {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(fs::path(VESSIK_SOURCE_DIR) / "assets" / "scripts"))
+    for (const auto& entry :
+         fs::directory_iterator(fs::path(VESSIK_SOURCE_DIR) / "assets" / "scripts"))
         if (entry.path().extension() == ".play") names.push_back(entry.path().stem().string());
     std::sort(names.begin(), names.end());
     return names;
@@ -25,25 +25,23 @@ std::vector<std::string> ShippedScripts() {
 class ShippedScript : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ShippedScript, Passes) {
-    const fs::path script = fs::path(VESSIK_SOURCE_DIR) / "assets" / "scripts" / (GetParam() + ".play");
+    const fs::path script =
+        fs::path(VESSIK_SOURCE_DIR) / "assets" / "scripts" / (GetParam() + ".play");
     const fs::path data = fs::path(testing::TempDir()) / ("vessik-shipped-" + GetParam());
     fs::remove_all(data);
-    std::string command = std::string(VESSIK_BINARY) + " --headless --script '" + script.string() +
-                          "' --data-dir '" + data.string() + "' 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string output;
-    std::array<char, 512> buffer;
-    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) output.append(buffer.data(), n);
-    int raw = pclose(pipe);
+    const testutil::CommandResult r =
+        testutil::RunCommand(std::string(VESSIK_BINARY) + " --headless --script '" +
+                             script.string() + "' --data-dir '" + data.string() + "'");
     fs::remove_all(data);
-    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << output;
+    EXPECT_EQ(r.status, 0) << r.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(Assets, ShippedScript, ::testing::ValuesIn(ShippedScripts()),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                              std::string name = info.param;
-                             std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
+                             std::replace_if(
+                                 name.begin(), name.end(), [](char c) { return !std::isalnum(c); },
+                                 '_');
                              return name;
                          });
 

@@ -2,10 +2,7 @@
 // package of tools/packages.txt): what it draws, photographed.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,27 +10,14 @@
 #include <string>
 
 #include "engine/render/png.h"
+#include "tests/run_command.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int status;
-    std::string output;
-};
-
-Result RunCommand(const std::string& command) {
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    Result result{-1, {}};
-    if (!pipe) return result;
-    std::array<char, 512> buffer;
-    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe))
-        result.output.append(buffer.data(), n);
-    const int raw = pclose(pipe);
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return result;
-}
+using testutil::RunCommand;
+using Result = testutil::CommandResult;
 
 // The system's OpenGL driver and D-Bus keep allocations until the process
 // ends (some in libraries unloaded by then), which the leak checker of a

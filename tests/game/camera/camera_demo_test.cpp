@@ -2,12 +2,11 @@
 //   vessik --headless --scene assets/demo/camera-demo.json --script assets/demo/camera-demo.play
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <string>
+
+#include "tests/run_command.h"
 
 namespace {
 
@@ -17,19 +16,13 @@ TEST(CameraDemo, ItsPlayScriptPasses) {
     const fs::path demo = fs::path(VESSIK_SOURCE_DIR) / "assets" / "demo";
     const fs::path data = fs::path(testing::TempDir()) / "vessik-camera-demo";
     fs::remove_all(data);
-    const std::string command = std::string(VESSIK_BINARY) + " --headless --scene '" +
-                                (demo / "camera-demo.json").string() + "' --script '" +
-                                (demo / "camera-demo.play").string() + "' --data-dir '" +
-                                data.string() + "' 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string output;
-    std::array<char, 512> buffer;
-    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) output.append(buffer.data(), n);
-    const int raw = pclose(pipe);
+    const testutil::CommandResult r = testutil::RunCommand(
+        std::string(VESSIK_BINARY) + " --headless --scene '" +
+        (demo / "camera-demo.json").string() + "' --script '" +
+        (demo / "camera-demo.play").string() + "' --data-dir '" + data.string() + "'");
     fs::remove_all(data);
-    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << output;
-    EXPECT_NE(output.find("passed"), std::string::npos) << output;
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("passed"), std::string::npos) << r.output;
 }
 
 }  // namespace

@@ -19,10 +19,16 @@ uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProjection;
 uniform vec2 uTextureScale;
+// The colour is read here and passed on, so the fragment stage's uniforms stay
+// the same from draw to draw: a software renderer (llvmpipe) keeps a copy of
+// those for every draw it bins, and a thousand colours cost it ~50 MB.
+uniform vec4 uColor;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
+flat out vec4 vColor;
 void main() {
+    vColor = uColor;
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
     vNormal = uNormalMatrix * aNormal;
@@ -35,7 +41,7 @@ const char* kMeshFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
-uniform vec4 uColor;
+flat in vec4 vColor;
 uniform bool uTextured;
 uniform sampler2D uTexture;
 uniform vec3 uAmbient;
@@ -48,7 +54,7 @@ uniform vec3 uFogColor;
 uniform vec3 uFog;     // start, end, density
 out vec4 outColor;
 void main() {
-    vec4 base = uColor;
+    vec4 base = vColor;
     if (uTextured) base *= texture(uTexture, vUv);
     vec3 n = normalize(vNormal);
     vec3 light = uAmbient;

@@ -3,8 +3,8 @@
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/platform/app.h"
-#include "sdk/analytics/json_line.h"
 #include "sdk/ad_simulation.h"
+#include "sdk/analytics/json_line.h"
 #include "sdk/analytics/local_analytics.h"
 #include "sdk/services.h"
 
@@ -20,7 +20,9 @@ bool Trace::Open(const std::string& path) {
     return file_ != nullptr;
 }
 
-std::string Trace::Quote(std::string_view text) { return sdk::JsonQuote(text); }
+std::string Trace::Quote(std::string_view text) {
+    return sdk::JsonQuote(text);
+}
 
 void Trace::Write(std::string_view kind, const std::string& fields) {
     if (!file_) return;
@@ -32,8 +34,8 @@ void Trace::Write(std::string_view kind, const std::string& fields) {
         time = clock.GetTime();
         realtime = clock.GetRealtime();
     }
-    std::fprintf(file_, "{\"frame\":%lld,\"time\":%.6f,\"realtime\":%.6f,\"kind\":%s%s}\n", frame, time, realtime,
-                 Quote(kind).c_str(), fields.c_str());
+    std::fprintf(file_, "{\"frame\":%lld,\"time\":%.6f,\"realtime\":%.6f,\"kind\":%s%s}\n", frame,
+                 time, realtime, Quote(kind).c_str(), fields.c_str());
 }
 
 void Trace::Attach(vk::App& app) {
@@ -53,15 +55,25 @@ void Trace::Attach(vk::App& app) {
     });
     app.GetPrefs().SetObserver([this](const vk::PrefEvent& e) {
         switch (e.kind) {
-            case vk::PrefEvent::Set: Write("pref-set", ",\"key\":" + Quote(e.key) + ",\"value\":" + Quote(e.value)); break;
-            case vk::PrefEvent::Delete: Write("pref-delete", ",\"key\":" + Quote(e.key)); break;
-            case vk::PrefEvent::Commit: Write("pref-commit", ",\"entries\":" + Quote(e.value)); break;
-            case vk::PrefEvent::CommitFailed: Write("pref-commit-failed", ",\"reason\":" + Quote(e.value)); break;
+            case vk::PrefEvent::Set:
+                Write("pref-set", ",\"key\":" + Quote(e.key) + ",\"value\":" + Quote(e.value));
+                break;
+            case vk::PrefEvent::Delete:
+                Write("pref-delete", ",\"key\":" + Quote(e.key));
+                break;
+            case vk::PrefEvent::Commit:
+                Write("pref-commit", ",\"entries\":" + Quote(e.value));
+                break;
+            case vk::PrefEvent::CommitFailed:
+                Write("pref-commit-failed", ",\"reason\":" + Quote(e.value));
+                break;
         }
     });
-    app.GetPlatform().SetOpenObserver([this](const std::string& url) { Write("url", ",\"url\":" + Quote(url)); });
-    vk::Audio::SetPauseObserver(
-        [this](bool paused) { Write("audiopause", std::string(",\"value\":") + (paused ? "true" : "false")); });
+    app.GetPlatform().SetOpenObserver(
+        [this](const std::string& url) { Write("url", ",\"url\":" + Quote(url)); });
+    vk::Audio::SetPauseObserver([this](bool paused) {
+        Write("audiopause", std::string(",\"value\":") + (paused ? "true" : "false"));
+    });
     sdk::Services* services = sdk::Services::GetCurrent();
     if (services && services->adSimulation)
         services->adSimulation->SetObserver(
@@ -78,7 +90,9 @@ void Trace::WriteSdkNote(const sdk::SdkNote& note) {
     std::string fields = ",\"sdk\":" + Quote(note.sdk) + ",\"name\":" + Quote(note.name);
     if (note.kind != sdk::SdkNote::Kind::Call)
         fields += std::string(",\"thread\":") + (note.mainThread ? "\"main\"" : "\"sdk\"");
-    for (const auto& [key, value] : note.args) fields += "," + Quote(key) + ":" + Quote(value);
+    // Appended piece by piece: gcc 12 misreads `"literal" + std::string&&` (-Wrestrict).
+    for (const auto& [key, value] : note.args)
+        fields.append(",").append(Quote(key)).append(":").append(Quote(value));
     Write(kind, fields);
 }
 

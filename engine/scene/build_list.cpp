@@ -59,7 +59,10 @@ std::optional<BuildList> ReadBuildList(const std::string& path, std::vector<Scen
             continue;
         }
         if (!IsPlainFileName(file)) {
-            fail(where + "/file", "\"" + std::string(file) + "\" is not a plain file name in " + folder);
+            // Appended piece by piece: gcc 12 misreads `"literal" + std::string&&` (-Wrestrict).
+            std::string message = "\"";
+            message.append(file).append("\" is not a plain file name in ").append(folder);
+            fail(where + "/file", message);
             continue;
         }
         auto same = std::find_if(list.scenes.begin(), list.scenes.end(),
@@ -70,7 +73,8 @@ std::optional<BuildList> ReadBuildList(const std::string& path, std::vector<Scen
         }
         list.scenes.push_back({std::string(name), folder + "/" + std::string(file)});
     }
-    if (list.scenes.empty() && errors.size() == before) fail("/scenes", "the build list names no scene");
+    if (list.scenes.empty() && errors.size() == before)
+        fail("/scenes", "the build list names no scene");
     if (errors.size() != before) return std::nullopt;
     return list;
 }
@@ -85,7 +89,8 @@ SceneEntry MakeSceneEntry(std::string name, std::string path, std::string prefab
         *checked = SceneFile::Load(path, prefabDir, errors);
         if (*checked) return true;
         for (const SceneError& e : errors) Log::Error("scene", e.ToString());
-        error = std::to_string(errors.size()) + (errors.size() == 1 ? " error in " : " errors in ") + path;
+        error = std::to_string(errors.size()) +
+                (errors.size() == 1 ? " error in " : " errors in ") + path;
         return false;
     };
     entry.build = [checked](World& world) {
@@ -97,13 +102,15 @@ SceneEntry MakeSceneEntry(std::string name, std::string path, std::string prefab
 
 std::vector<SceneEntry> MakeSceneEntries(const BuildList& list) {
     std::vector<SceneEntry> entries;
-    for (const BuildListEntry& scene : list.scenes) entries.push_back(MakeSceneEntry(scene.name, scene.path, list.prefabDir));
+    for (const BuildListEntry& scene : list.scenes)
+        entries.push_back(MakeSceneEntry(scene.name, scene.path, list.prefabDir));
     return entries;
 }
 
 std::vector<SceneError> CheckAssets(const BuildList& list) {
     std::vector<SceneError> errors;
-    for (const BuildListEntry& scene : list.scenes) SceneFile::Load(scene.path, list.prefabDir, errors);
+    for (const BuildListEntry& scene : list.scenes)
+        SceneFile::Load(scene.path, list.prefabDir, errors);
     std::error_code ec;
     std::vector<std::string> prefabs;
     for (const auto& file : std::filesystem::directory_iterator(list.prefabDir, ec))

@@ -43,13 +43,11 @@ void RegisterTypes() {
 std::vector<vk::SceneError> CheckBuildList(const vk::BuildList& list, const std::string& path) {
     std::vector<vk::SceneError> errors;
     if (list.scenes.size() != 5)
-        errors.push_back({path, "/scenes",
-                          "the game has 5 scenes (splash, main menu, mode selection, level "
-                          "selection, gameplay); the list names " +
-                              std::to_string(list.scenes.size())});
+        errors.push_back({path, "/scenes", "the game has 5 scenes (splash, main menu, mode selection, level "
+                                           "selection, gameplay); the list names " +
+                                               std::to_string(list.scenes.size())});
     if (list.scenes.size() > 1 && list.scenes[1].name != "MainMenu")
-        errors.push_back({path, "/scenes/1/name",
-                          "scene 1 must be named \"MainMenu\": the game loads it by that name"});
+        errors.push_back({path, "/scenes/1/name", "scene 1 must be named \"MainMenu\": the game loads it by that name"});
     return errors;
 }
 

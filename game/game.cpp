@@ -6,7 +6,14 @@
 #include "game/camera/camera_types.h"
 #include "game/progress/data.h"
 #include "game/progress/save_player_position.h"
+#include "game/screens/bgm_loop.h"
+#include "game/screens/gameplay_placeholder.h"
+#include "game/screens/level_selection.h"
+#include "game/screens/main_menu_manager.h"
+#include "game/screens/mode_selection.h"
+#include "game/screens/scale_animation.h"
 #include "game/screens/scene_placeholder.h"
+#include "game/screens/slide_in.h"
 #include "game/screens/splash.h"
 #include "sdk/services.h"
 
@@ -23,6 +30,14 @@ void RegisterTypes() {
     vk::Registry::Get().Register<SavePlayerPosition>("SavePlayerPosition");
     vk::Registry::Get().Register<Splash>("Splash");
     vk::Registry::Get().Register<MobAdsNetwork>("MobAdsNetwork");
+    // The menus, their music holder and their animations; a stand-in for gameplay.
+    vk::Registry::Get().Register<MainMenuManager>("MainMenuManager");
+    vk::Registry::Get().Register<ModeSelection>("ModeSelection");
+    vk::Registry::Get().Register<LevelSelection>("LevelSelection");
+    vk::Registry::Get().Register<BGMLoop>("BGMLoop");
+    vk::Registry::Get().Register<ScaleAnimation>("ScaleAnimation");
+    vk::Registry::Get().Register<SlideIn>("SlideIn");
+    vk::Registry::Get().Register<GameplayPlaceholder>("GameplayPlaceholder");
 }
 
 std::vector<vk::SceneError> CheckBuildList(const vk::BuildList& list, const std::string& path) {

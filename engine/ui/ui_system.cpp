@@ -1,6 +1,7 @@
 #include "engine/ui/ui_system.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/world.h"
 
@@ -16,6 +17,26 @@ Button* FindButton(GameObject& object) {
     return nullptr;
 }
 
+// Where layout units land on the canvas: canvas = offset + scale * layout,
+// per axis. An object scaled in its transform (a pulsing button) scales its
+// whole subtree about its pivot.
+struct Placement {
+    Vec2 offset{0, 0};
+    Vec2 scale{1, 1};
+
+    Rect Apply(const Rect& r) const {
+        Rect out{offset.x + scale.x * r.x, offset.y + scale.y * r.y, scale.x * r.width, scale.y * r.height};
+        // A mirrored axis keeps the rect's corner at its lower left.
+        if (out.width < 0) out = {out.x + out.width, out.y, -out.width, out.height};
+        if (out.height < 0) out = {out.x, out.y + out.height, out.width, -out.height};
+        return out;
+    }
+    Placement ScaledAbout(Vec2 pivot, Vec2 by) const {
+        return {{offset.x + scale.x * pivot.x * (1 - by.x), offset.y + scale.y * pivot.y * (1 - by.y)},
+                {scale.x * by.x, scale.y * by.y}};
+    }
+};
+
 struct Walker {
     Vec2 screen;
     float scale;
@@ -28,16 +49,27 @@ struct Walker {
         return {r.x * scale, screen.y - (r.y + r.height) * scale, r.width * scale, r.height * scale};
     }
 
-    void Visit(GameObject& object, const Rect& parentRect, bool isRoot) {
+    void Visit(GameObject& object, const Rect& parentRect, Placement placement, bool isRoot) {
         if (!object.IsActiveInHierarchy()) return;
         // A nested canvas switched off hides its part of the tree.
         if (!isRoot)
             if (Canvas* nested = object.GetComponent<Canvas>(); nested && !nested->IsEnabled()) return;
         Rect rect = parentRect;
-        if (!isRoot)
-            if (RectTransform* rt = object.GetComponent<RectTransform>()) rect = rt->GetRectIn(parentRect);
-        if (wanted == &object && found) *found = ToScreen(rect);
+        if (!isRoot) {
+            RectTransform* rt = object.GetComponent<RectTransform>();
+            if (rt) rect = rt->GetRectIn(parentRect);
+            const Vec3 local = object.GetTransform().GetLocalScale();
+            if (local.x != 1 || local.y != 1) {
+                const Vec2 pivot = rt ? rt->pivot : Vec2{0.5f, 0.5f};
+                placement = placement.ScaledAbout({rect.x + rect.width * pivot.x, rect.y + rect.height * pivot.y},
+                                                  {local.x, local.y});
+            }
+        }
+        const Rect placed = placement.Apply(rect);
+        if (wanted == &object && found) *found = ToScreen(placed);
         if (items) {
+            // Texts grow and shrink with the element's height.
+            const float drawScale = scale * std::fabs(placement.scale.y);
             for (Graphic* g : object.GetComponents<Graphic>()) {
                 if (!g->IsEnabled()) continue;
                 Color color = g->color;
@@ -45,10 +77,12 @@ struct Walker {
                     Color tint = b->GetTint();
                     color = {color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a};
                 }
-                items->push_back({g, ToScreen(rect), scale, color});
+                items->push_back({g, ToScreen(placed), drawScale, color});
             }
         }
-        for (Transform* child : object.GetTransform().GetChildren()) Visit(child->GetGameObject(), rect, false);
+        // Children are laid out in the unscaled rect and placed with this one.
+        for (Transform* child : object.GetTransform().GetChildren())
+            Visit(child->GetGameObject(), rect, placement, false);
     }
 };
 
@@ -72,7 +106,7 @@ void Walk(const World& world, Vec2 screen, std::vector<UiDrawItem>* items, const
     for (Canvas* canvas : RootCanvases(world)) {
         const float scale = canvas->GetScaleFactor(screen);
         Walker walker{screen, scale, items, wanted, found};
-        walker.Visit(canvas->GetGameObject(), Rect{0, 0, screen.x / scale, screen.y / scale}, true);
+        walker.Visit(canvas->GetGameObject(), Rect{0, 0, screen.x / scale, screen.y / scale}, {}, true);
     }
 }
 

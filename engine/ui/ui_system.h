@@ -21,7 +21,7 @@ class World;
 struct UiDrawItem {
     Graphic* graphic;
     Rect rect;  // screen pixels, y from the top
-    float scale;  // reference units to pixels (font sizes scale by it)
+    float scale;  // reference units to pixels, times the element's scale (font sizes scale by it)
     Color color;  // the graphic's colour, tinted by its button's look
 };
 

@@ -5,15 +5,12 @@
 #include "engine/platform/app.h"
 #include "game/progress/data.h"
 #include "game/screens/scene_table.h"
+#include "game/screens/screen_flow.h"
 #include "sdk/analytics/analytics.h"
 #include "sdk/services.h"
 
 namespace game {
 namespace {
-
-void SetActive(const vk::ObjectRef& object, bool active) {
-    if (object) object->SetActive(active);
-}
 
 // Straight to the service rather than through G_Analytics: the splash screen
 // starts it before anything reports.
@@ -68,7 +65,7 @@ void Splash::LoadNextScene() {
 }
 
 void Splash::PlayClick() {
-    if (Data::GetSFX() == 0 && buttonSound) buttonSound->Play();
+    game::PlayClick(buttonSound);
 }
 
 }  // namespace game

@@ -18,10 +18,11 @@ Result RunGame(const std::string& args) {
 TEST(Binary, HeadlessRunStartsRunsAndQuitsCleanly) {
     std::string dir = testing::TempDir() + "vessik-binary";
     std::filesystem::remove_all(dir);
-    // The splash screen moves on to the main menu after 3 s.
+    // The game moves on to the main menu within 3 s; the menu moves the top banner when it starts.
     Result r = RunGame("--headless --seconds 4 --fps 30 --data-dir " + dir);
     EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_NE(r.output.find("MainMenu (scene 1)"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("MobAdsNetwork.instance._bannerPosition = TopRight"), std::string::npos)
+        << r.output;
     EXPECT_NE(r.output.find("quit after 120 frames"), std::string::npos) << r.output;
     std::filesystem::remove_all(dir);
 }

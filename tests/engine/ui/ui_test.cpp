@@ -152,3 +152,46 @@ TEST(UiEvents, AButtonThatClicksItselfRunsOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// A pulsing element: its transform scale shrinks it, its children and its
+// texts about its pivot, where it is drawn and where it takes the pointer.
+TEST_F(Ui, TransformScaleShrinksTheElementAndItsChildrenAboutThePivot) {
+    vk::GameObject& play = *world.Find("/Canvas/Play");
+    play.GetTransform().SetLocalScale({0.5f, 0.5f, 1});
+    struct Case {
+        const char* object;
+        vk::Rect rect;
+    };
+    const Case cases[] = {
+        {"/Canvas/Play", {590, 340, 100, 40}},       // 200 x 80 about its centre
+        {"/Canvas/Play/Label", {595, 345, 90, 30}},  // the child follows its parent
+        {"/Canvas/Locked", {840, 320, 200, 80}},     // a sibling stays as it was
+    };
+    for (const Case& c : cases) {
+        std::optional<vk::Rect> r = ui.GetScreenRect(*world.Find(c.object));
+        ASSERT_TRUE(r) << c.object;
+        EXPECT_NEAR(r->x, c.rect.x, 0.01) << c.object;
+        EXPECT_NEAR(r->y, c.rect.y, 0.01) << c.object;
+        EXPECT_NEAR(r->width, c.rect.width, 0.01) << c.object;
+        EXPECT_NEAR(r->height, c.rect.height, 0.01) << c.object;
+    }
+    for (const vk::UiDrawItem& item : ui.CollectDrawList()) {
+        if (item.graphic->GetGameObject().GetName() == "Label") {
+            EXPECT_FLOAT_EQ(item.scale, 0.5f) << "the label's text shrinks with it";
+        }
+    }
+    EXPECT_EQ(Name(ui.HitTest({560, 360}).graphic), "Background") << "inside the unscaled rect only";
+    EXPECT_EQ(Name(ui.HitTest({600, 345}).button), "Play");
+
+    // A pivot at the lower-left corner keeps that corner where it was.
+    play.GetComponent<vk::RectTransform>()->pivot = {0, 0};
+    std::optional<vk::Rect> r = ui.GetScreenRect(play);
+    ASSERT_TRUE(r);
+    EXPECT_NEAR(r->x, 640, 0.01);
+    EXPECT_NEAR(r->y + r->height, 360, 0.01);
+    EXPECT_NEAR(r->width, 100, 0.01);
+}
+
+}  // namespace

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/services.h"
+#include "app/host_app.h"
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
 #include "engine/core/world.h"
@@ -37,32 +37,6 @@ const std::string kAssets = VESSIK_ASSET_DIR;
 const std::string kPrefabDir = kAssets + "/prefabs";
 const std::string kBuildList = kAssets + "/scenes/build-list.json";
 
-// The game's components reach the preference store and the services through
-// the running app, as on a device (the selection screens read the unlock
-// tables as they are made): one app, launched on an empty scene with a data
-// folder of its own, stands behind every measured world.
-class Host {
-public:
-    Host() {
-        char pattern[] = "/tmp/vessik-scene-bench-XXXXXX";
-        if (mkdtemp(pattern)) dir_ = pattern;
-        vk::AppOptions options;
-        options.dataDir = dir_.empty() ? "/tmp/vessik-scene-bench" : dir_;
-        std::vector<vk::SceneEntry> scenes{{"Host", {}, [](vk::World&) {}}};
-        app_ = std::make_unique<vk::App>(options, std::make_unique<vk::HeadlessPlatform>(), scenes);
-        app::InstallServices(*app_);
-        app_->Launch();
-    }
-    ~Host() {
-        app_.reset();
-        if (!dir_.empty()) std::filesystem::remove_all(dir_);
-    }
-
-private:
-    std::string dir_;
-    std::unique_ptr<vk::App> app_;
-};
-
 void Setup() {
     static const bool done = [] {
         vk::Log::SetEcho(false);
@@ -71,7 +45,8 @@ void Setup() {
         return true;
     }();
     (void)done;
-    static Host host;
+    // The selection screens read the unlock tables from the running app as they are made.
+    static app::HostApp host("scene-bench");
 }
 
 std::string Describe(const std::vector<vk::SceneError>& errors) {

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/services.h"
+#include "app/host_app.h"
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
 #include "engine/core/world.h"
@@ -69,31 +69,6 @@ void WriteRegistryDictionary(const char* path) {
     }
 }
 
-// The game's components reach the preference store and the services through
-// the running app, as on a device: one app, launched on an empty scene with
-// a data folder of its own, stands behind every input's world.
-class Host {
-public:
-    Host() {
-        char pattern[] = "/tmp/vessik-scene-fuzz-XXXXXX";
-        if (mkdtemp(pattern)) dir_ = pattern;
-        vk::AppOptions options;
-        options.dataDir = dir_.empty() ? "/tmp/vessik-scene-fuzz" : dir_;
-        std::vector<vk::SceneEntry> scenes{{"Host", {}, [](vk::World&) {}}};
-        app_ = std::make_unique<vk::App>(options, std::make_unique<vk::HeadlessPlatform>(), scenes);
-        app::InstallServices(*app_);
-        app_->Launch();
-    }
-    ~Host() {
-        app_.reset();
-        if (!dir_.empty()) std::filesystem::remove_all(dir_);
-    }
-
-private:
-    std::string dir_;
-    std::unique_ptr<vk::App> app_;
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
@@ -103,7 +78,8 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
     // tools/fuzz.sh adds these names to scene.dict, so the dictionary keeps
     // up with new component types and fields.
     if (const char* path = std::getenv("VESSIK_FUZZ_DICT_OUT")) WriteRegistryDictionary(path);
-    static Host host;
+    // Game components in the fuzzed scenes reach the store and services through it.
+    static app::HostApp host("scene-fuzz");
     return 0;
 }
 

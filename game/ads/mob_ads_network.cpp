@@ -96,6 +96,7 @@ void MobAdsNetwork::Awake() {
 }
 
 void MobAdsNetwork::Start() {
+    loadsAtStart_ = GetWorld().GetLoadCount();
     InitializeConsentBasedAds();
 }
 
@@ -169,11 +170,23 @@ void MobAdsNetwork::BeginMainMenuTimer(vk::Routine routine) {
 // Real time: a paused game (time scale 0) does not hold the main menu back.
 vk::Routine MobAdsNetwork::LoadMainMenu() {
     co_await vk::WaitForSecondsRealtime(1.5);
-    GetWorld().LoadScene("MainMenu");
+    LoadMainMenuOnce();
 }
 
 vk::Routine MobAdsNetwork::LoadSceneWithoutAds() {
     co_await vk::WaitForSecondsRealtime(1.5);
+    LoadMainMenuOnce();
+}
+
+void MobAdsNetwork::LoadMainMenuOnce() {
+    // The main menu follows the first screen once. When the player is past it
+    // already (the splash screen's own timer or its play button came first, a
+    // slow consent form), loading it again would pull the menu, or the screen
+    // the player has gone on to, away under their finger.
+    if (GetWorld().GetLoadCount() != loadsAtStart_) {
+        adlog::Info("The main menu is already on its way: the player stays where they are.");
+        return;
+    }
     GetWorld().LoadScene("MainMenu");
 }
 

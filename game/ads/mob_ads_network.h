@@ -139,6 +139,7 @@ private:
     void BeginMainMenuTimer(vk::Routine routine);
     vk::Routine LoadMainMenu();
     vk::Routine LoadSceneWithoutAds();
+    void LoadMainMenuOnce();
 
     void BannerAdLoaded();
     void CustomBannerAdLoaded();
@@ -168,6 +169,8 @@ private:
     // once, however often consent says that ads may be requested.
     bool adsInitializeAsked_ = false;
     bool mainMenuTimerStarted_ = false;
+    // Scene loads when the manager started: one more means the flow moved on.
+    int loadsAtStart_ = 0;
 };
 
 }  // namespace game

@@ -176,6 +176,31 @@ TEST(AdLifecycle, TheMainMenuCountsRealTimeNotGameTime) {
     EXPECT_EQ(LoadTimes(a), "Splash 0.0, MainMenu 2.0");
 }
 
+// A slow consent form: the first screen moves on by itself (the splash
+// screen's timer, its play button) before the manager's 1.5 s are up. The
+// manager does not pull the player back to the main menu.
+TEST(AdLifecycle, APlayerAlreadyPastTheFirstScreenStaysWhereTheyAre) {
+    struct Case {
+        const char* what;
+        bool consent;  // the answer, after 3 s
+    } cases[] = {
+        {"consent given: the networks start, the menu is not loaded again", true},
+        {"consent refused: no ads, the menu is not loaded again", false},
+    };
+    for (const Case& c : cases) {
+        AdAppOptions options;
+        options.ads.consentResult = c.consent;
+        options.ads.consentAfter = 3;
+        AdApp a(options);
+        a.Run(1);
+        a.World().LoadScene("MainMenu");
+        a.Run(5);
+        EXPECT_EQ(LoadTimes(a), "Splash 0.0, MainMenu 1.0") << c.what;
+        EXPECT_EQ(AdApp::CountInfo("The main menu is already on its way"), 1) << c.what;
+        EXPECT_EQ(a.CountCalls("primary", "MobileAds.Initialize"), c.consent ? 1 : 0) << c.what;
+    }
+}
+
 TEST(AdLifecycle, WithoutAConsentControllerTheGameGoesOnWithoutAds) {
     AdAppOptions options;
     options.consentController = false;

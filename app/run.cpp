@@ -122,17 +122,9 @@ int RunScript(const Options& options, const std::vector<vk::SceneEntry>& scenes,
     runner.fps = options.fps;
     runner.tracePath = options.trace;
     runner.network = options.network;
-    const sdk::AdsConfig ads = GetAdsConfig(options);
     runner.makeApp = [&]() {
-        vk::AppOptions appOptions;
-        appOptions.virtualClock = true;
-        appOptions.fps = options.fps;
-        appOptions.dataDir = dataDir;
-        auto platform = std::make_unique<vk::HeadlessPlatform>();
-        ApplyDeviceOptions(options, *platform);
-        auto app = std::make_unique<vk::App>(appOptions, std::move(platform), scenes);
-        InstallServices(*app, ads);
-        return app;
+        return MakeGameApp(options, std::make_unique<vk::HeadlessPlatform>(), true, dataDir,
+                           scenes);
     };
     if (window) {
         // The player's hands stay off the game while a script plays it.
@@ -161,15 +153,20 @@ int RunScript(const Options& options, const std::vector<vk::SceneEntry>& scenes,
 
 }  // namespace
 
-void ApplyDeviceOptions(const Options& options, vk::Platform& platform) {
-    platform.SetReachability(options.network);
-    platform.SetDecimalSeparator(options.decimalSeparator);
-}
-
-sdk::AdsConfig GetAdsConfig(const Options& options) {
-    sdk::AdsConfig config;
-    for (const sdk::AdsCommand& command : options.ads) sdk::ApplyAdsCommand(command, config);
-    return config;
+std::unique_ptr<vk::App> MakeGameApp(const Options& options, std::unique_ptr<vk::Platform> platform,
+                                     bool virtualClock, const std::string& dataDir,
+                                     std::vector<vk::SceneEntry> scenes) {
+    platform->SetReachability(options.network);
+    platform->SetDecimalSeparator(options.decimalSeparator);
+    vk::AppOptions appOptions;
+    appOptions.virtualClock = virtualClock;
+    appOptions.fps = options.fps;
+    appOptions.dataDir = dataDir;
+    auto app = std::make_unique<vk::App>(appOptions, std::move(platform), std::move(scenes));
+    sdk::AdsConfig ads;
+    for (const sdk::AdsCommand& command : options.ads) sdk::ApplyAdsCommand(command, ads);
+    InstallServices(*app, ads);
+    return app;
 }
 
 int Run(const Options& options) {
@@ -205,15 +202,9 @@ int Run(const Options& options) {
 
     // Without a window the game runs headless; without --seconds it keeps
     // to real time so a person can follow it.
-    auto platform = std::make_unique<vk::HeadlessPlatform>();
-    ApplyDeviceOptions(options, *platform);
-
-    vk::AppOptions appOptions;
-    appOptions.virtualClock = true;
-    appOptions.fps = options.fps;
-    appOptions.dataDir = options.dataDir;
-    vk::App app(appOptions, std::move(platform), std::move(scenes));
-    InstallServices(app, GetAdsConfig(options));
+    std::unique_ptr<vk::App> game = MakeGameApp(options, std::make_unique<vk::HeadlessPlatform>(),
+                                                true, options.dataDir, std::move(scenes));
+    vk::App& app = *game;
 
     // Scene errors were written as E/ lines on the way.
     if (!app.Launch()) return 2;

@@ -31,14 +31,9 @@ void SaveScreenshot(GameWindow& window, const std::string& path, bool& ok) {
 
 int RunInWindow(GameWindow& window, const Options& options, std::vector<vk::SceneEntry> scenes,
                 const std::function<bool()>& stop) {
-    auto platform = std::make_unique<vk::DesktopPlatform>();
-    ApplyDeviceOptions(options, *platform);
-    vk::AppOptions appOptions;
-    appOptions.virtualClock = false;
-    appOptions.fps = options.fps;
-    appOptions.dataDir = options.dataDir;
-    vk::App app(appOptions, std::move(platform), std::move(scenes));
-    InstallServices(app, GetAdsConfig(options));
+    std::unique_ptr<vk::App> game = MakeGameApp(options, std::make_unique<vk::DesktopPlatform>(),
+                                                false, options.dataDir, std::move(scenes));
+    vk::App& app = *game;
     if (!app.Launch()) return 2;
 
     // The launched scene is the first frame on screen.

@@ -94,7 +94,7 @@ void DebugOverlay::Show(vk::App& app, const std::string& renderer) {
     }
     float sum = 0, worst = 0;
     for (size_t n = 0; n < count_; ++n) sum += times_[n], worst = std::max(worst, times_[n]);
-    const float average = count_ ? sum / count_ : 0;
+    const float average = count_ ? sum / static_cast<float>(count_) : 0;
     ImGui::Text("%.0f frames/s, %.2f ms a frame (worst %.2f) over %zu frames",
                 average > 0 ? 1000 / average : 0, average, worst, count_);
     // Oldest first, so the newest frame is on the right.

@@ -329,7 +329,7 @@ void MeasureLoad(benchmark::State& state, const std::string& path) {
         vk::Log::Clear();
         state.SetIterationTime(Seconds(start, end));
     }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * objects));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(objects));
     state.counters["objects"] = static_cast<double>(objects);
 }
 
@@ -351,7 +351,7 @@ void MeasureParse(benchmark::State& state, const std::string& path) {
         }
         state.SetIterationTime(Seconds(start, end));
     }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * objects));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(objects));
     state.counters["objects"] = static_cast<double>(objects);
 }
 
@@ -378,7 +378,7 @@ void MeasureInstantiate(benchmark::State& state, const std::string& path) {
         vk::Log::Clear();
         state.SetIterationTime(Seconds(start, end));
     }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * objects));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(objects));
     state.counters["objects"] = static_cast<double>(objects);
 }
 

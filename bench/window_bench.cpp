@@ -147,7 +147,7 @@ Launch RunGame(const std::vector<std::string>& args, const std::string& until,
     rusage usage{};
     wait4(pid, &status, 0, &usage);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.peakMegabytes = usage.ru_maxrss / 1024.0;  // KiB on Linux
+    result.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;  // KiB on Linux
     return result;
 }
 

@@ -15,7 +15,8 @@ SDL_Surface* MakeIcon() {
     for (int y = 0; y < kSize; ++y) {
         for (int x = 0; x < kSize; ++x) {
             uint8_t* p = px + y * icon->pitch + x * 4;
-            const float dx = (x - 31.5f) / 31.5f, dy = (y - 31.5f) / 31.5f;
+            const float dx = (static_cast<float>(x) - 31.5f) / 31.5f,
+                        dy = (static_cast<float>(y) - 31.5f) / 31.5f;
             const bool inside = std::fabs(dx) < 0.92f && std::fabs(dy) < 0.92f;
             // An arched doorway: a rectangle under a half circle.
             const float ax = dx / 0.45f, ay = (dy + 0.15f) / 0.45f;

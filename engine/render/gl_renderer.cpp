@@ -153,8 +153,8 @@ struct BillboardVertex {
 std::array<float, 9> NormalMatrix(const Mat4& model) {
     const Mat4 inv = Inverse(model);
     std::array<float, 9> n{};
-    for (int c = 0; c < 3; ++c)
-        for (int r = 0; r < 3; ++r) n[c * 3 + r] = inv(c, r);
+    for (size_t c = 0; c < 3; ++c)
+        for (size_t r = 0; r < 3; ++r) n[c * 3 + r] = inv(static_cast<int>(c), static_cast<int>(r));
     return n;
 }
 
@@ -257,7 +257,7 @@ public:
 
     Pixels ReadFrame(Vec2 size) override {
         Pixels out{static_cast<int>(size.x), static_cast<int>(size.y), {}};
-        out.rgba.resize(size_t(out.width) * out.height * 4);
+        out.rgba.resize(size_t(out.width) * size_t(out.height) * 4);
         gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
         gl::ReadBuffer(GL_BACK);
         gl::ReadPixels(0, 0, out.width, out.height, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
@@ -265,8 +265,8 @@ public:
         const size_t stride = size_t(out.width) * 4;
         std::vector<uint8_t> row(stride);
         for (int y = 0; y < out.height / 2; ++y) {
-            uint8_t* a = out.rgba.data() + y * stride;
-            uint8_t* b = out.rgba.data() + (out.height - 1 - y) * stride;
+            uint8_t* a = out.rgba.data() + size_t(y) * stride;
+            uint8_t* b = out.rgba.data() + size_t(out.height - 1 - y) * stride;
             std::copy(a, a + stride, row.data());
             std::copy(b, b + stride, a);
             std::copy(row.data(), row.data() + stride, b);
@@ -301,10 +301,12 @@ private:
         gl::GenBuffers(1, &m.ibo);
         gl::BindVertexArray(m.vao);
         gl::BindBuffer(GL_ARRAY_BUFFER, m.vbo);
-        gl::BufferData(GL_ARRAY_BUFFER, mesh.vertices.size() * sizeof(MeshVertex),
+        gl::BufferData(GL_ARRAY_BUFFER,
+                       static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)),
                        mesh.vertices.data(), GL_STATIC_DRAW);
         gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-        gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, mesh.indices.size() * sizeof(uint32_t),
+        gl::BufferData(GL_ELEMENT_ARRAY_BUFFER,
+                       static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
                        mesh.indices.data(), GL_STATIC_DRAW);
         const GLsizei stride = sizeof(MeshVertex);
         gl::EnableVertexAttribArray(0);
@@ -378,7 +380,7 @@ private:
             static_cast<int>(std::min<size_t>(scene.lights.size(), SceneView::kMaxLights));
         float directions[12] = {}, colors[12] = {};
         for (int n = 0; n < count; ++n) {
-            const DirectionalLight& l = scene.lights[n];
+            const DirectionalLight& l = scene.lights[static_cast<size_t>(n)];
             directions[n * 3] = l.direction.x, directions[n * 3 + 1] = l.direction.y,
                            directions[n * 3 + 2] = l.direction.z;
             colors[n * 3] = l.color.r, colors[n * 3 + 1] = l.color.g, colors[n * 3 + 2] = l.color.b;
@@ -431,8 +433,9 @@ private:
         gl::UniformMatrix4fv(billboardViewProjection_, 1, GL_FALSE, viewProjection.m);
         gl::BindVertexArray(billboardVao_);
         gl::BindBuffer(GL_ARRAY_BUFFER, billboardVbo_);
-        gl::BufferData(GL_ARRAY_BUFFER, quads_.size() * sizeof(BillboardVertex), quads_.data(),
-                       GL_STREAM_DRAW);
+        gl::BufferData(GL_ARRAY_BUFFER,
+                       static_cast<GLsizeiptr>(quads_.size() * sizeof(BillboardVertex)),
+                       quads_.data(), GL_STREAM_DRAW);
         gl::DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(quads_.size()));
     }
 

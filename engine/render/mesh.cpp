@@ -46,7 +46,7 @@ Mesh MakePlane() {
     constexpr int kCells = 10;
     for (int z = 0; z <= kCells; ++z)
         for (int x = 0; x <= kCells; ++x)
-            AddVertex(m, {x - 5.0f, 0, z - 5.0f}, {0, 1, 0},
+            AddVertex(m, {static_cast<float>(x) - 5.0f, 0, static_cast<float>(z) - 5.0f}, {0, 1, 0},
                       {static_cast<float>(x) / kCells, static_cast<float>(z) / kCells});
     auto at = [](int x, int z) { return static_cast<uint32_t>(z * (kCells + 1) + x); };
     // Seen from above (+y), x then z turns the way Cross(z, x) = +y wants.
@@ -61,7 +61,7 @@ Mesh MakePlane() {
 void AddRing(Mesh& m, float y, float radius, float ny, float v) {
     const float nr = std::sqrt(std::fmax(0.0f, 1 - ny * ny));
     for (int s = 0; s <= kSegments; ++s) {
-        const float a = 2 * kPi * s / kSegments;
+        const float a = 2 * kPi * static_cast<float>(s) / kSegments;
         const float c = std::cos(a), sn = std::sin(a);
         AddVertex(m, {radius * c, y, radius * sn}, {nr * c, ny, nr * sn},
                   {static_cast<float>(s) / kSegments, v});
@@ -72,7 +72,8 @@ void AddRing(Mesh& m, float y, float radius, float ny, float v) {
 void JoinRings(Mesh& m, uint32_t first, int lower) {
     const uint32_t row = kSegments + 1;
     for (int s = 0; s < kSegments; ++s) {
-        const uint32_t a = first + lower * row + s, b = a + 1;
+        const uint32_t a = first + static_cast<uint32_t>(lower) * row + static_cast<uint32_t>(s),
+                       b = a + 1;
         // Going up (+y) then along the angle turns outwards: Cross(up, along) points out.
         AddQuad(m, a, a + row, b + row, b);
     }
@@ -84,7 +85,7 @@ Mesh MakeRounded(float radius, float halfHeight) {
     const uint32_t first = 0;
     int rings = 0;
     for (int r = 0; r <= kRings; ++r) {
-        const float polar = kPi * r / kRings;  // 0 at the bottom
+        const float polar = kPi * static_cast<float>(r) / kRings;  // 0 at the bottom
         const float ny = -std::cos(polar);
         const float shift = r < kRings / 2 ? -halfHeight : (r > kRings / 2 ? halfHeight : 0);
         if (r == kRings / 2 && halfHeight > 0) {
@@ -113,12 +114,12 @@ Mesh MakeCylinder() {
         const Vec3 n{0, side, 0};
         const uint32_t centre = AddVertex(m, {0, side, 0}, n, {0.5f, 0.5f});
         for (int s = 0; s <= kSegments; ++s) {
-            const float a = 2 * kPi * s / kSegments;
+            const float a = 2 * kPi * static_cast<float>(s) / kSegments;
             AddVertex(m, {0.5f * std::cos(a), side, 0.5f * std::sin(a)}, n,
                       {0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)});
         }
         for (int s = 0; s < kSegments; ++s) {
-            const uint32_t a = centre + 1 + s, b = a + 1;
+            const uint32_t a = centre + 1 + static_cast<uint32_t>(s), b = a + 1;
             if (side > 0)
                 m.indices.insert(m.indices.end(), {centre, b, a});
             else

@@ -173,7 +173,8 @@ std::optional<Pixels> DecodePng(std::string_view bytes, std::string& error) {
         error = "a palette picture without a palette";
         return std::nullopt;
     }
-    const size_t stride = size_t(width) * channels;
+    const size_t step = size_t(channels);  // bytes a pixel
+    const size_t stride = size_t(width) * step;
     std::vector<uint8_t> raw;
     if (!Inflate(compressed, raw, (stride + 1) * height)) {
         error = "damaged picture data";
@@ -187,9 +188,9 @@ std::optional<Pixels> DecodePng(std::string_view bytes, std::string& error) {
         const int filter = row[0];
         uint8_t* line = row + 1;
         for (size_t x = 0; x < stride; ++x) {
-            const int a = x >= size_t(channels) ? line[x - channels] : 0;
+            const int a = x >= step ? line[x - step] : 0;
             const int b = prior[x];
-            const int c = x >= size_t(channels) ? prior[x - channels] : 0;
+            const int c = x >= step ? prior[x - step] : 0;
             int add = 0;
             switch (filter) {
                 case 0:
@@ -215,7 +216,7 @@ std::optional<Pixels> DecodePng(std::string_view bytes, std::string& error) {
         std::memcpy(prior.data(), line, stride);
         uint8_t* dst = out.rgba.data() + size_t(y) * width * 4;
         for (uint32_t x = 0; x < width; ++x, dst += 4) {
-            const uint8_t* s = line + size_t(x) * channels;
+            const uint8_t* s = line + size_t(x) * step;
             switch (colorType) {
                 case 0:
                     dst[0] = dst[1] = dst[2] = s[0];
@@ -265,9 +266,9 @@ std::string EncodePng(const Pixels& pixels) {
     // Each row with the "up" filter: screenshots are mostly flat areas, which
     // this turns into runs of zeros for zlib.
     std::string raw;
-    raw.reserve((stride + 1) * pixels.height);
+    raw.reserve((stride + 1) * size_t(pixels.height));
     for (int y = 0; y < pixels.height; ++y) {
-        const uint8_t* row = pixels.rgba.data() + y * stride;
+        const uint8_t* row = pixels.rgba.data() + size_t(y) * stride;
         raw += static_cast<char>(2);
         for (size_t x = 0; x < stride; ++x)
             raw += static_cast<char>(y == 0 ? row[x] : uint8_t(row[x] - row[x - stride]));
@@ -291,7 +292,7 @@ std::string EncodePng(const Pixels& pixels) {
 
 bool WritePng(const std::string& path, const Pixels& pixels, std::string& error) {
     if (pixels.width <= 0 || pixels.height <= 0 ||
-        pixels.rgba.size() != size_t(pixels.width) * pixels.height * 4)
+        pixels.rgba.size() != size_t(pixels.width) * size_t(pixels.height) * 4)
         return Fail(error, path + ": no picture to write");
     const std::string bytes = EncodePng(pixels);
     const std::string temporary = path + ".tmp";

@@ -17,10 +17,10 @@ ImU32 ToImColor(Color c) {
 void PaintText(const Text& text, const UiDrawItem& item, const UiPaintTarget& target) {
     if (text.text.empty() || !target.font) return;
     const float k = 1 / target.pixelsPerPoint;
-    const float size = std::max(1.0f, text.fontSize * item.scale);
+    const float size = std::max(1.0f, static_cast<float>(text.fontSize) * item.scale);
     std::vector<TextLine> lines =
         LayOutText(*target.font, size, text.text, text.wrap, item.rect.width);
-    const float height = size * lines.size();
+    const float height = size * static_cast<float>(lines.size());
     const int anchor = static_cast<int>(text.alignment);
     const int column = anchor % 3,
               row = anchor / 3;  // 0 left/upper, 1 centre/middle, 2 right/lower

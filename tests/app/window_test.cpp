@@ -69,7 +69,7 @@ protected:
     }
 
     static Rgb At(const vk::Pixels& p, int x, int y) {
-        const uint8_t* px = &p.rgba[(size_t(y) * p.width + x) * 4];
+        const uint8_t* px = &p.rgba[(size_t(y) * size_t(p.width) + size_t(x)) * 4];
         return {px[0], px[1], px[2]};
     }
 
@@ -93,10 +93,10 @@ protected:
         ++counts[(p.rgba[n] >> 4) << 8 | (p.rgba[n + 1] >> 4) << 4 | (p.rgba[n + 2] >> 4)];
         if (std::max({p.rgba[n], p.rgba[n + 1], p.rgba[n + 2]}) > 40) ++lit;
     }
-    const size_t total = size_t(p.width) * p.height, least = total / 500;
+    const size_t total = size_t(p.width) * size_t(p.height), least = total / 500;
     int most = 0;
     for (const auto& [colour, count] : counts) most = std::max(most, count);
-    if (total - most < least)
+    if (total - size_t(most) < least)
         return ::testing::AssertionFailure()
                << "a blank picture: one colour covers " << most << " of " << total << " pixels";
     if (lit < least)

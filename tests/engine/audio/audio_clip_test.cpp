@@ -48,7 +48,7 @@ std::vector<uint8_t> Build(const WavShape& shape) {
     if (shape.extraChunk) {
         PutTag(out, "LIST");
         Put32(out, 3);
-        for (uint8_t b : {'a', 'b', 'c', '\0'}) out.push_back(b);
+        for (char b : {'a', 'b', 'c', '\0'}) out.push_back(static_cast<uint8_t>(b));
     }
     PutTag(out, "fmt ");
     Put32(out, shape.extensible ? 40 : 16);
@@ -63,7 +63,8 @@ std::vector<uint8_t> Build(const WavShape& shape) {
         Put16(out, shape.bits);
         Put32(out, 0);
         Put16(out, shape.format);
-        for (uint8_t b : {0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71})
+        for (uint8_t b : std::initializer_list<uint8_t>{0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0,
+                                                        0x38, 0x9B, 0x71})
             out.push_back(b);
     }
     PutTag(out, "data");

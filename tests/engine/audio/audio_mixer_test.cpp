@@ -93,8 +93,8 @@ TEST(AudioMixer, MixesEachVoiceAtItsGainIntoStereo) {
         vk::AudioMixer mixer(kRate);
         mixer.Submit(c.voices);
         std::vector<float> out = Mix(mixer, 400);
-        EXPECT_NEAR(out[c.frame * 2], c.left, 1e-5);
-        EXPECT_NEAR(out[c.frame * 2 + 1], c.right, 1e-5);
+        EXPECT_NEAR(out[size_t(c.frame) * 2], c.left, 1e-5);
+        EXPECT_NEAR(out[size_t(c.frame) * 2 + 1], c.right, 1e-5);
         EXPECT_EQ(mixer.GetVoices()[0].running, c.running);
     }
 }

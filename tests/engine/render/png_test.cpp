@@ -8,10 +8,10 @@
 namespace {
 
 vk::Pixels Gradient(int w, int h) {
-    vk::Pixels p{w, h, std::vector<uint8_t>(size_t(w) * h * 4)};
+    vk::Pixels p{w, h, std::vector<uint8_t>(size_t(w) * size_t(h) * 4)};
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            uint8_t* px = &p.rgba[(size_t(y) * w + x) * 4];
+            uint8_t* px = &p.rgba[(size_t(y) * size_t(w) + size_t(x)) * 4];
             px[0] = uint8_t(x * 7), px[1] = uint8_t(y * 13), px[2] = uint8_t(x ^ y),
             px[3] = uint8_t(255 - x);
         }

@@ -36,8 +36,8 @@ TEST_P(ShippedScript, Passes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Assets, ShippedScript, ::testing::ValuesIn(ShippedScripts()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                             std::string name = info.param;
+                         [](const ::testing::TestParamInfo<std::string>& script) {
+                             std::string name = script.param;
                              std::replace_if(
                                  name.begin(), name.end(), [](char c) { return !std::isalnum(c); },
                                  '_');

@@ -47,7 +47,7 @@ TEST(LevelSelection, LocksFollowTheStoredTable) {
     game.app->Quit();
     game.Launch();
     game::LevelSelection& screen = Screen(game);
-    for (int level = 0; level < 10; ++level) {
+    for (size_t level = 0; level < 10; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
         EXPECT_EQ(screen.myAllLevels[level]->IsInteractable(), cases[level].unlocked);
         EXPECT_EQ(screen.lockedLevel[level]->IsActiveInHierarchy(), !cases[level].unlocked);

@@ -30,10 +30,7 @@ void LevelSelection::Awake() {
 
 void LevelSelection::Start() {
     G_Analytics::LogEvent("LevelSelection", "UserInLevelSelection", 2);
-    if (MobAdsNetwork* ads = GetAds()) {
-        ads->ShowBanner();
-        ads->HideCustomBanner();
-    }
+    ShowTopBannerOverScreen();
     Data::unlockLevel[0] = 1;
     Data::SaveData();
 
@@ -60,11 +57,7 @@ void LevelSelection::LevelNumber(int levelNumber) {
     SetActive(loadingPanel, true);
     // Offline there is no ad to make room for: the banners stay as they are.
     ShowLoadingText(loadingAdtext, loadingtext);
-    if (IsOnline())
-        if (MobAdsNetwork* ads = GetAds()) {
-            ads->HideBanner();
-            ads->ShowCustomBanner();
-        }
+    if (IsOnline()) ShowCustomBannerOverPanel();
     // The menu music ends here; gameplay plays its own.
     if (BGMLoop::BGM) GetWorld().Destroy(BGMLoop::BGM->GetGameObject());
     Invoke("LoadGameplay", 3);
@@ -77,10 +70,7 @@ void LevelSelection::LoadGameplay() {
 void LevelSelection::OnPressBack() {
     PlayClick(buttonSound);
     SetActive(loadingPanel, true);
-    if (MobAdsNetwork* ads = GetAds()) {
-        ads->HideBanner();
-        ads->ShowCustomBanner();
-    }
+    ShowCustomBannerOverPanel();
     Invoke("LoadModeSelection", 3);
 }
 

@@ -20,22 +20,6 @@ std::string GetPositionName(sdk::AdPosition position) {
     return name ? *name : std::to_string(static_cast<int>(position));
 }
 
-// A panel comes up over the menu: the custom banner takes the top banner's place.
-void ShowCustomBannerOverPanel() {
-    if (MobAdsNetwork* ads = GetAds()) {
-        ads->HideBanner();
-        ads->ShowCustomBanner();
-    }
-}
-
-// Back on the menu itself: the top banner again.
-void ShowTopBannerOverMenu() {
-    if (MobAdsNetwork* ads = GetAds()) {
-        ads->ShowBanner();
-        ads->HideCustomBanner();
-    }
-}
-
 void PlayMusic() {
     if (BGMLoop::BGM) BGMLoop::BGM->Play();
 }
@@ -162,6 +146,8 @@ void MainMenuManager::OnPressSetting() {
 void MainMenuManager::OnPressSettingClose() {
     PlayClick(buttonSound);
     SetActive(settingPanel, false);
+    // The custom banner goes first here, as at the menu's start; the other
+    // ways back to the menu show the top banner first.
     if (MobAdsNetwork* ads = GetAds()) {
         ads->HideCustomBanner();
         ads->ShowBanner();
@@ -178,7 +164,7 @@ void MainMenuManager::OnPressAccept() {
     PlayClick(buttonSound);
     SetActive(privacyPolicyPanel, false);
     SetActive(mainMenuPanel, true);
-    ShowTopBannerOverMenu();
+    ShowTopBannerOverScreen();
     if (Data::GetIsFirstTimePlaying() == 0) Data::SetIsFirstTimePlaying(1);
 }
 
@@ -192,7 +178,7 @@ void MainMenuManager::OnPressVisitSite() {
 void MainMenuManager::OnPressPrivacyPolicyClose() {
     PlayClick(buttonSound);
     SetActive(privacyPolicyPanel, false);
-    ShowTopBannerOverMenu();
+    ShowTopBannerOverScreen();
 }
 
 void MainMenuManager::OnPressRateUS() {
@@ -211,13 +197,13 @@ void MainMenuManager::OnPressRateUSYes() {
 void MainMenuManager::OnPressRateUSNo() {
     PlayClick(buttonSound);
     SetActive(RateUSPanel, false);
-    ShowTopBannerOverMenu();
+    ShowTopBannerOverScreen();
 }
 
 void MainMenuManager::OnPressRateUSClose() {
     PlayClick(buttonSound);
     SetActive(RateUSPanel, false);
-    ShowTopBannerOverMenu();
+    ShowTopBannerOverScreen();
 }
 
 void MainMenuManager::OnPressNoInternetCross() {

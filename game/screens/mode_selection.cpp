@@ -31,10 +31,7 @@ void ModeSelection::Awake() {
 
 void ModeSelection::Start() {
     G_Analytics::LogEvent("ModeSelection", "UserInModeSelection", 1);
-    if (MobAdsNetwork* ads = GetAds()) {
-        ads->ShowBanner();
-        ads->HideCustomBanner();
-    }
+    ShowTopBannerOverScreen();
     Data::unlockMode[0] = 1;
     Data::SaveData();
 
@@ -63,10 +60,7 @@ void ModeSelection::ModeNumber(int modeNumber) {
     G_Analytics::LogEvent("ModeSelection", "SelectedMode",
                           static_cast<float>(Data::GetSelectedMode()));
     SetActive(loadingPanel, true);
-    if (MobAdsNetwork* ads = GetAds()) {
-        ads->HideBanner();
-        ads->ShowCustomBanner();
-    }
+    ShowCustomBannerOverPanel();
     ShowLoadingText(loadingAdtext, loadingtext);
     Invoke("LoadLevelSelection", 3);
     Invoke("NowShowTheAd", 1.5f);
@@ -84,10 +78,7 @@ void ModeSelection::LoadLevelSelection() {
 void ModeSelection::OnPressBack() {
     PlayClick(buttonSound);
     SetActive(loadingPanel, true);
-    if (MobAdsNetwork* ads = GetAds()) {
-        ads->HideBanner();
-        ads->ShowCustomBanner();
-    }
+    ShowCustomBannerOverPanel();
     Invoke("LoadMainMenu", 2);
 }
 

@@ -5,10 +5,13 @@
 
 namespace game {
 
-void ScenePlaceholder::Reflect(vk::TypeBuilder<ScenePlaceholder>& t) { t.Field("screen", &ScenePlaceholder::screen); }
+void ScenePlaceholder::Reflect(vk::TypeBuilder<ScenePlaceholder>& t) {
+    t.Field("screen", &ScenePlaceholder::screen);
+}
 
 void ScenePlaceholder::Start() {
-    vk::Log::Info("game", "Vessik: " + screen + " (scene " + std::to_string(GetWorld().GetActiveSceneIndex()) +
+    vk::Log::Info("game", "Vessik: " + screen + " (scene " +
+                              std::to_string(GetWorld().GetActiveSceneIndex()) +
                               ") is a placeholder");
 }
 

@@ -27,4 +27,18 @@ MobAdsNetwork* GetAds() {
     return MobAdsNetwork::instance.Get();
 }
 
+void ShowCustomBannerOverPanel() {
+    if (MobAdsNetwork* ads = GetAds()) {
+        ads->HideBanner();
+        ads->ShowCustomBanner();
+    }
+}
+
+void ShowTopBannerOverScreen() {
+    if (MobAdsNetwork* ads = GetAds()) {
+        ads->ShowBanner();
+        ads->HideCustomBanner();
+    }
+}
+
 }  // namespace game

@@ -7,6 +7,7 @@
 #include "app/cli.h"
 #include "sdk/analytics/local_analytics.h"
 #include "tests/run_command.h"
+#include "tests/support/fresh_folder.h"
 
 namespace {
 
@@ -75,18 +76,15 @@ TEST(SdkCommandLine, TheAnalyticsReportTakesOnlyTheDataFolder) {
 }
 
 TEST(SdkCommandLine, VessikAnalyticsPrintsTheReportOfTheDataFolder) {
-    const fs::path dir =
-        fs::path(testing::TempDir()) / ("vessik-report-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    sdk::LocalAnalytics analytics(sdk::GetQueuePath(dir.string()));
+    const vktest::FreshFolder dir("report");
+    sdk::LocalAnalytics analytics(sdk::GetQueuePath(dir.GetString()));
     analytics.Initialize();
     analytics.DesignEvent("MainMenu:UserInMainMenu:0");
     ASSERT_TRUE(analytics.Flush());
     // Bounded: a report that does not end is a failure, not a stuck test run.
     const testutil::CommandResult r =
         testutil::RunCommand("timeout 60 " + std::string(VESSIK_BINARY) +
-                             " analytics --data-dir '" + dir.string() + "'");
-    fs::remove_all(dir);
+                             " analytics --data-dir '" + dir.GetString() + "'");
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("2 events in 1 sessions"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("main menu             1 / 1  100.0%"), std::string::npos) << r.output;

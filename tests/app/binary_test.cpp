@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "tests/run_command.h"
+#include "tests/support/fresh_folder.h"
 
 namespace {
 
@@ -16,15 +16,13 @@ Result RunGame(const std::string& args) {
 }
 
 TEST(Binary, HeadlessRunStartsRunsAndQuitsCleanly) {
-    std::string dir = testing::TempDir() + "vessik-binary";
-    std::filesystem::remove_all(dir);
+    vktest::FreshFolder data("binary");
     // The game moves on to the main menu within 3 s; the menu moves the top banner when it starts.
-    Result r = RunGame("--headless --seconds 4 --fps 30 --data-dir " + dir);
+    Result r = RunGame("--headless --seconds 4 --fps 30 --data-dir '" + data.GetString() + "'");
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("MobAdsNetwork.instance._bannerPosition = TopRight"), std::string::npos)
         << r.output;
     EXPECT_NE(r.output.find("quit after 120 frames"), std::string::npos) << r.output;
-    std::filesystem::remove_all(dir);
 }
 
 TEST(Binary, BadCommandLinesExitWithStatusTwoAndTheUsage) {

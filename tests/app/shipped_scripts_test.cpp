@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/run_command.h"
+#include "tests/support/fresh_folder.h"
 
 namespace {
 
@@ -27,18 +28,16 @@ class ShippedScript : public ::testing::TestWithParam<std::string> {};
 TEST_P(ShippedScript, Passes) {
     const fs::path script =
         fs::path(VESSIK_SOURCE_DIR) / "assets" / "scripts" / (GetParam() + ".play");
-    const fs::path data = fs::path(testing::TempDir()) / ("vessik-shipped-" + GetParam());
-    fs::remove_all(data);
+    const vktest::FreshFolder data("shipped");
     const testutil::CommandResult r =
         testutil::RunCommand(std::string(VESSIK_BINARY) + " --headless --script '" +
-                             script.string() + "' --data-dir '" + data.string() + "'");
-    fs::remove_all(data);
+                             script.string() + "' --data-dir '" + data.GetString() + "'");
     EXPECT_EQ(r.status, 0) << r.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(Assets, ShippedScript, ::testing::ValuesIn(ShippedScripts()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                             std::string name = info.param;
+                         [](const ::testing::TestParamInfo<std::string>& script) {
+                             std::string name = script.param;
                              std::replace_if(
                                  name.begin(), name.end(), [](char c) { return !std::isalnum(c); },
                                  '_');

@@ -11,6 +11,7 @@
 
 #include "engine/render/png.h"
 #include "tests/run_command.h"
+#include "tests/support/fresh_folder.h"
 
 namespace {
 
@@ -46,13 +47,8 @@ protected:
         xvfb = FindXvfbRun();
         ASSERT_FALSE(xvfb.empty())
             << "xvfb-run is missing: tools/setup.sh installs it (xvfb in tools/packages.txt)";
-        dir = fs::path(testing::TempDir()) /
-              ("vessik-window-" +
-               std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir.Make();
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     // The game on its own virtual screen; `server` keeps parallel tests off each other's.
     Result Game(int server, const std::string& args) {
@@ -79,7 +75,7 @@ protected:
     }
 
     std::string xvfb;
-    fs::path dir;
+    vktest::FreshFolder dir{"window"};
 };
 
 ::testing::AssertionResult IsDrawnScene(const vk::Pixels& p) {

@@ -9,12 +9,13 @@
 #include <sstream>
 #include <string>
 
-#include "app/services.h"
 #include "engine/core/log.h"
 #include "engine/platform/app.h"
 #include "sdk/analytics/local_analytics.h"
 #include "sdk/analytics/report.h"
 #include "sdk/services.h"
+#include "tests/support/app_harness.h"
+#include "tests/support/fresh_folder.h"
 
 namespace {
 
@@ -27,11 +28,8 @@ protected:
     void SetUp() override {
         vk::Log::SetEcho(false);
         vk::Log::Clear();
-        dir = fs::path(testing::TempDir()) / ("vessik-analytics-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        queue = sdk::GetQueuePath(dir.string());
+        queue = sdk::GetQueuePath(dir.GetString());
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     sdk::QueueContents Read() {
         sdk::QueueContents contents;
@@ -49,7 +47,7 @@ protected:
         return out;
     }
 
-    fs::path dir;
+    vktest::FreshFolder dir{"analytics"};
     std::string queue;
 };
 
@@ -150,7 +148,7 @@ TEST_F(AnalyticsService, AcceptedEventsGoToTheQueueAsJsonLines) {
 }
 
 TEST_F(AnalyticsService, AFailedFlushKeepsTheEventsForTheNextOne) {
-    fs::create_directories(dir);
+    dir.Make();
     // A file where the queue's folder should be.
     const std::string blocked = (dir / "blocker").string() + "/analytics-queue.jsonl";
     std::ofstream(dir / "blocker") << "not a folder";
@@ -170,37 +168,38 @@ TEST_F(AnalyticsService, AFailedFlushKeepsTheEventsForTheNextOne) {
 
 class AnalyticsQueue : public AnalyticsTest {
 protected:
+    void SetUp() override {
+        AnalyticsTest::SetUp();
+        harness.scenes = {{"Only", {}, [](vk::World&) {}}};
+        queue = sdk::GetQueuePath(harness.GetDataDir());
+    }
     // One app launch with the app's services, the analytics initialized.
-    std::unique_ptr<vk::App> Launch() {
-        vk::AppOptions options;
-        options.dataDir = dir.string();
-        auto app =
-            std::make_unique<vk::App>(options, std::make_unique<vk::HeadlessPlatform>(),
-                                      std::vector<vk::SceneEntry>{{"Only", {}, [](vk::World&) {}}});
-        app::InstallServices(*app);
-        EXPECT_TRUE(app->Launch());
+    vk::App& Launch() {
+        vk::App& app = harness.Launch();
         sdk::Services::Get().analytics->Initialize();
         return app;
     }
     static void Event(const char* id) { sdk::Services::Get().analytics->DesignEvent(id); }
+
+    vktest::AppHarness harness{"analytics-app"};
 };
 
 TEST_F(AnalyticsQueue, SurvivesARestartAndAKillLosesOnlyWhatCameAfterTheLastFlush) {
-    auto app = Launch();
+    Launch();
     Event("Before:The:Quit");
-    ASSERT_TRUE(app->Quit());
-    app = Launch();
+    ASSERT_TRUE(harness.app->Quit());
+    vk::App& app = Launch();
     Event("Before:The:Background");
-    app->SetBackground(true);
-    app->SetBackground(false);
+    app.SetBackground(true);
+    app.SetBackground(false);
     Event("After:The:Background");
-    app->Kill();
-    app.reset();
+    app.Kill();
+    harness.app.reset();
     EXPECT_EQ(DesignIds(), "Before:The:Quit\nBefore:The:Background\n");
     // The next launch appends after what survived.
-    app = Launch();
+    Launch();
     Event("Next:Launch:0");
-    ASSERT_TRUE(app->Quit());
+    ASSERT_TRUE(harness.app->Quit());
     EXPECT_EQ(DesignIds(), "Before:The:Quit\nBefore:The:Background\nNext:Launch:0\n");
 }
 

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "app/services.h"
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
 #include "engine/platform/app.h"
@@ -15,6 +14,7 @@
 #include "sdk/analytics/local_analytics.h"
 #include "sdk/primary/primary_ads.h"
 #include "sdk/services.h"
+#include "tests/support/app_harness.h"
 
 namespace {
 
@@ -56,29 +56,19 @@ public:
 class SdkAppHooks : public ::testing::Test {
 protected:
     void SetUp() override {
-        vk::Log::SetEcho(false);
         vk::Registry::Get().Register<AdAsker>("SdkTestAdAsker");
         Journal().clear();
-        dir = fs::path(testing::TempDir()) / ("vessik-sdk-app-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
+        harness.scenes = {
+            {"Only", {}, [](vk::World& w) { w.CreateObject("asker").AddComponent<AdAsker>(); }}};
     }
-    void TearDown() override { fs::remove_all(dir); }
 
-    std::unique_ptr<vk::App> Launch(const sdk::AdsConfig& ads) {
-        vk::AppOptions options;
-        options.dataDir = dir.string();
-        auto app = std::make_unique<vk::App>(
-            options, std::make_unique<vk::HeadlessPlatform>(),
-            std::vector<vk::SceneEntry>{{"Only", {}, [](vk::World& w) {
-                                             w.CreateObject("asker").AddComponent<AdAsker>();
-                                         }}});
-        app::InstallServices(*app, ads);
-        EXPECT_TRUE(app->Launch());
-        return app;
+    vk::App& Launch(const sdk::AdsConfig& ads) {
+        harness.ads = ads;
+        return harness.Launch();
     }
-    AdAsker& Asker(vk::App& app) { return *app.GetWorld().FindObjectOfType<AdAsker>(); }
+    AdAsker& Asker() { return *harness.World().FindObjectOfType<AdAsker>(); }
 
-    fs::path dir;
+    vktest::AppHarness harness{"sdk-app"};
 };
 
 TEST_F(SdkAppHooks, AnswersArriveBetweenFramesNeverInsideOne) {
@@ -95,58 +85,58 @@ TEST_F(SdkAppHooks, AnswersArriveBetweenFramesNeverInsideOne) {
         Journal().clear();
         sdk::AdsConfig ads;
         ads.primaryLoads[static_cast<size_t>(sdk::AdKind::Interstitial)].after = c.latency;
-        auto app = Launch(ads);
-        for (int n = 0; n < 3; ++n) app->Frame();
+        vk::App& app = Launch(ads);
+        harness.Frames(3);
         EXPECT_EQ(Joined(), c.journal) << "latency " << c.latency;
-        app->Quit();
+        app.Quit();
     }
 }
 
 TEST_F(SdkAppHooks, RealTimeElapsesInTheBackgroundAndAnswersWaitForTheReturn) {
-    auto app = Launch({});
-    app->Frame();
-    app->SetBackground(true);
-    for (int n = 0; n < 60; ++n) app->Frame();
+    vk::App& app = Launch({});
+    app.Frame();
+    app.SetBackground(true);
+    harness.Frames(60);
     EXPECT_EQ(Joined(), "update 1; asked");
     // The network answered; the game hears it when it is back.
     sdk::AdSimulation& ads = *sdk::Services::Get().adSimulation;
     std::shared_ptr<sdk::BannerView> banner = sdk::Services::Get().primary->CreateBannerView(
         "b", sdk::AdSize::Banner, sdk::AdPosition::Top);
     banner->LoadAd({});
-    for (int n = 0; n < 30; ++n) app->Frame();
+    harness.Frames(30);
     EXPECT_EQ(ads.FindBanner(banner.get())->state, sdk::BannerInfo::State::Loaded);
-    app->SetBackground(false);
-    app->Frame();
+    app.SetBackground(false);
+    app.Frame();
     EXPECT_EQ(Joined(), "update 1; asked; update 2; loaded");
 }
 
 TEST_F(SdkAppHooks, AFullScreenAdCoversTheGameUntilItCloses) {
     sdk::AdsConfig config;
     config.autoClose = false;
-    auto app = Launch(config);
-    for (int n = 0; n < 30; ++n) app->Frame();
-    ASSERT_TRUE(Asker(*app).ad);
-    EXPECT_EQ(app->GetScreenCover(), "");
-    Asker(*app).ad->Show();
-    EXPECT_EQ(app->GetScreenCover(), "the test interstitial ad \"unit\"");
+    vk::App& app = Launch(config);
+    harness.Frames(30);
+    ASSERT_TRUE(Asker().ad);
+    EXPECT_EQ(app.GetScreenCover(), "");
+    Asker().ad->Show();
+    EXPECT_EQ(app.GetScreenCover(), "the test interstitial ad \"unit\"");
     std::string error;
     ASSERT_TRUE(sdk::Services::Get().adSimulation->Close(error)) << error;
-    EXPECT_EQ(app->GetScreenCover(), "");
+    EXPECT_EQ(app.GetScreenCover(), "");
 }
 
 TEST_F(SdkAppHooks, AQuitThatCannotSaveTheAnalyticsQueueSaysSo) {
     // A folder where the queue's file should be.
-    fs::create_directories(fs::path(sdk::GetQueuePath(dir.string())));
-    auto app = Launch({});
+    fs::create_directories(fs::path(sdk::GetQueuePath(harness.GetDataDir())));
+    vk::App& app = Launch({});
     sdk::Services::Get().analytics->Initialize();
-    EXPECT_FALSE(app->Quit());
+    EXPECT_FALSE(app.Quit());
 }
 
 TEST_F(SdkAppHooks, TheServicesLeaveWithTheirApp) {
-    auto app = Launch({});
+    vk::App& app = Launch({});
     EXPECT_NE(sdk::Services::GetCurrent(), nullptr);
-    app->Quit();
-    app.reset();
+    app.Quit();
+    harness.app.reset();
     EXPECT_EQ(sdk::Services::GetCurrent(), nullptr);
 }
 

@@ -11,6 +11,7 @@
 #include "sdk/primary/primary_ads.h"
 #include "sdk/services.h"
 #include "tests/sdk/sim_world.h"
+#include "tests/support/fresh_folder.h"
 
 namespace {
 
@@ -19,16 +20,9 @@ using sdktest::SimWorld;
 
 class SdkConsent : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::path(testing::TempDir()) / ("vessik-consent-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        sdk::RegisterTypes();
-    }
-    void TearDown() override {
-        sdk::Services::Install(nullptr);
-        fs::remove_all(dir);
-    }
-    fs::path dir;
+    void SetUp() override { sdk::RegisterTypes(); }
+    void TearDown() override { sdk::Services::Install(nullptr); }
+    vktest::FreshFolder dir{"consent"};
 };
 
 TEST_F(SdkConsent, BeforeGatheringAsAnEarlierLaunchLeftItUnlessConfigured) {

@@ -1,6 +1,9 @@
 #pragma once
-// A world for tests, stepped in simulated time, and a component that writes
-// every lifecycle step it receives into a journal.
+// A world for tests on simulated time, and a component that writes every
+// lifecycle step it receives into a journal. Time advances as in the app
+// harness: Frames(n) of 1/60 s each, or Run(seconds).
+
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -63,16 +66,24 @@ public:
         Journal().clear();
     }
 
-    // Runs frames of 1/60 s until `seconds` of real time have passed.
-    void Step(double seconds) {
-        const int frames = static_cast<int>(seconds / kFrame + 0.5);
-        for (int n = 0; n < frames; ++n) world.Step(kFrame);
-    }
     void Frames(int count) {
         for (int n = 0; n < count; ++n) world.Step(kFrame);
     }
+    // Frames until `seconds` more of real time have passed.
+    void Run(double seconds) { Frames(static_cast<int>(seconds / kFrame + 0.5)); }
+    // The old name of Run, kept only until tests/engine/core/ moves to Run.
+    void Step(double seconds) { Run(seconds); }
 
     vk::World world;
+};
+
+// A test fixture that is a world context of kind `Context` (WorldContext or
+// one built on it). gtest's Test has a Run of its own; here Run is the
+// context's.
+template <class Context = WorldContext>
+class WorldTest : public ::testing::Test, public Context {
+protected:
+    using Context::Run;
 };
 
 }  // namespace vktest

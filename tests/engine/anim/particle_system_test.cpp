@@ -11,7 +11,7 @@
 
 namespace {
 
-class ParticleSystem : public ::testing::Test, public vktest::WorldContext {
+class ParticleSystem : public vktest::WorldTest<> {
 protected:
     ParticleSystem() { vk::RegisterAnimTypes(); }
 
@@ -60,7 +60,7 @@ TEST_F(ParticleSystem, EmissionCountsFollowRateLifetimeAndCap) {
             e.maxParticles = c.maxParticles;
             e.emissionEnabled = c.emission;
         });
-        Step(c.seconds);
+        Run(c.seconds);
         EXPECT_EQ(p.GetParticleCount(), c.count) << "rate " << c.rate << ", " << c.seconds << " s";
         EXPECT_TRUE(p.IsPlaying());
         EXPECT_EQ(p.IsEmitting(), c.emission);
@@ -110,7 +110,7 @@ TEST_F(ParticleSystem, PlayedDuringAFrameItCountsFromTheNextFrame) {
 TEST_F(ParticleSystem, ParticlesSitOnTheirSphereInLocalSpace) {
     vk::ParticleSystem& p = MakeEffect([](vk::ParticleSystem& e) { e.radius = 2; });
     p.GetTransform().SetPosition({100, 0, 0});
-    Step(1);
+    Run(1);
     ASSERT_EQ(p.GetParticleCount(), 10);
     for (const vk::Particle& particle : p.GetParticles())
         EXPECT_NEAR(vk::Length(particle.position), 2.0f, 1e-4f);
@@ -120,7 +120,7 @@ TEST_F(ParticleSystem, ParticlesSitOnTheirSphereInLocalSpace) {
 
 TEST_F(ParticleSystem, StopEndsEmissionAndLetsTheParticlesLiveOut) {
     vk::ParticleSystem& p = MakeEffect([](vk::ParticleSystem& e) { e.lifetime = 1; });
-    Step(2);
+    Run(2);
     ASSERT_EQ(p.GetParticleCount(), 10);
     p.Stop();
     EXPECT_FALSE(p.IsPlaying());
@@ -128,14 +128,14 @@ TEST_F(ParticleSystem, StopEndsEmissionAndLetsTheParticlesLiveOut) {
     EXPECT_EQ(p.GetParticleCount(), 10);
     EXPECT_TRUE(p.IsAlive());
     // Half a second later the older half has died and none were made.
-    Step(0.5);
+    Run(0.5);
     EXPECT_EQ(p.GetParticleCount(), 5);
-    Step(0.5);
+    Run(0.5);
     EXPECT_EQ(p.GetParticleCount(), 0);
     EXPECT_FALSE(p.IsAlive());
     // Play starts a new run.
     p.Play();
-    Step(1);
+    Run(1);
     EXPECT_EQ(p.GetParticleCount(), 10);
 }
 
@@ -152,24 +152,24 @@ TEST_F(ParticleSystem, ANonLoopingEffectStopsAtTheEndOfItsDuration) {
     EXPECT_FALSE(p.IsEmitting());
     EXPECT_EQ(p.GetParticleCount(), 10);
     // The run is over; its particles live out their 5 s.
-    Step(2);
+    Run(2);
     EXPECT_EQ(p.GetParticleCount(), 10);
     EXPECT_TRUE(p.IsAlive());
 }
 
 TEST_F(ParticleSystem, TimeScaleZeroFreezesAgesAndEmission) {
     vk::ParticleSystem& p = MakeEffect([](vk::ParticleSystem& e) { e.lifetime = 1.5f; });
-    Step(1);
+    Run(1);
     ASSERT_EQ(p.GetParticleCount(), 10);
     const double age = p.GetParticles().front().age;
     world.GetClock().SetTimeScale(0);
-    Step(5);
+    Run(5);
     EXPECT_EQ(p.GetParticleCount(), 10);
     EXPECT_DOUBLE_EQ(p.GetParticles().front().age, age);
     EXPECT_TRUE(p.IsPlaying());
     // Running again it reaches the steady 15 of a 1.5 s lifetime.
     world.GetClock().SetTimeScale(1);
-    Step(2);
+    Run(2);
     EXPECT_EQ(p.GetParticleCount(), 15);
 }
 
@@ -188,7 +188,7 @@ TEST_F(ParticleSystem, DeactivationStopsAndClearsAndActivationPlaysAgain) {
         vk::ParticleSystem& p =
             MakeEffect([&](vk::ParticleSystem& e) { e.playOnAwake = c.playOnAwake; });
         p.Play();
-        Step(1);
+        Run(1);
         ASSERT_EQ(p.GetParticleCount(), 10);
         p.GetGameObject().SetActive(false);
         EXPECT_FALSE(p.IsPlaying());
@@ -198,7 +198,7 @@ TEST_F(ParticleSystem, DeactivationStopsAndClearsAndActivationPlaysAgain) {
         EXPECT_FALSE(p.IsPlaying());
         p.GetGameObject().SetActive(true);
         EXPECT_EQ(p.IsPlaying(), c.playOnAwake);
-        Step(1);
+        Run(1);
         EXPECT_EQ(p.GetParticleCount(), c.countAfterReactivation)
             << "playOnAwake " << c.playOnAwake;
         world.Destroy(p.GetGameObject());
@@ -210,7 +210,7 @@ TEST_F(ParticleSystem, DestroyingTheGlowLeavesTheItemAndNothingElse) {
     vk::ParticleSystem& p = MakeEffect({}, "Key");
     vk::GameObject& item = p.GetGameObject();
     vk::Ref<vk::ParticleSystem> glow(&p);
-    Step(1);
+    Run(1);
     ASSERT_EQ(p.GetParticleCount(), 10);
     const size_t objects = world.GetObjectCount();
 

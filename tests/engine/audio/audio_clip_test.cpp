@@ -12,6 +12,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
+#include "tests/support/fresh_folder.h"
 
 namespace {
 
@@ -154,15 +155,10 @@ protected:
     void SetUp() override {
         vk::Log::SetEcho(false);
         vk::Log::Clear();
-        dir = fs::path(testing::TempDir()) / ("vessik-audio-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
         fs::create_directories(dir / "sounds");
-        vk::Audio::SetAssetDir(dir.string());
+        vk::Audio::SetAssetDir(dir.GetString());
     }
-    void TearDown() override {
-        vk::Audio::SetAssetDir(VESSIK_SOURCE_DIR "/assets");
-        fs::remove_all(dir);
-    }
+    void TearDown() override { vk::Audio::SetAssetDir(VESSIK_SOURCE_DIR "/assets"); }
     void Write(const std::string& name, const std::vector<uint8_t>& bytes) {
         std::ofstream(dir / "sounds" / (name + ".wav"), std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()),
@@ -175,7 +171,7 @@ protected:
         return out;
     }
 
-    fs::path dir;
+    vktest::FreshFolder dir{"audio"};
 };
 
 TEST_F(AudioClipCache, ABadClipGivesOneLineNamingTheFileAndTheFault) {

@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/engine_types.h"
 #include "engine/platform/app.h"
+#include "tests/support/fresh_folder.h"
 
 namespace {
 
@@ -17,10 +18,9 @@ namespace fs = std::filesystem;
 TEST(AudioListener, TheGlobalPauseIsOffAtEachLaunch) {
     vk::Log::SetEcho(false);
     vk::RegisterEngineTypes();
-    const fs::path dir =
-        fs::path(testing::TempDir()) / ("vessik-audio-app-" + std::to_string(::getpid()));
+    const vktest::FreshFolder dir("audio-app");
     vk::AppOptions options;
-    options.dataDir = dir.string();
+    options.dataDir = dir.GetString();
     vk::App app(options, std::make_unique<vk::HeadlessPlatform>(),
                 {{"Only", {}, [](vk::World& w) {
                       w.CreateObject("music").AddComponent<vk::AudioSource>();
@@ -34,7 +34,6 @@ TEST(AudioListener, TheGlobalPauseIsOffAtEachLaunch) {
     EXPECT_EQ(seen, (std::vector<bool>{true}));
     app.Quit();
     vk::Audio::SetPauseObserver({});
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -189,11 +189,11 @@ TEST_F(NavAgent, StandsStillWhileStoppedDisabledInactiveOrTimeIsStopped) {
         const Vec3 start = guard.GetTransform().GetPosition();
         ASSERT_TRUE(guard.SetDestination({6, 0, -5}));
         c.hold(guard);
-        w.Step(2);
+        w.Run(2);
         EXPECT_LT(vk::Distance(guard.GetTransform().GetPosition(), start), 1e-4f);
         EXPECT_TRUE(guard.HasPath()) << "it keeps its destination";
         c.release(guard);
-        w.Step(2);
+        w.Run(2);
         EXPECT_GT(vk::Distance(guard.GetTransform().GetPosition(), start), 3) << "walking again";
     }
 }

@@ -66,9 +66,9 @@ public:
     }
 };
 
-class CharacterGround : public ::testing::Test, public CharacterWorld {};
-class CharacterWall : public ::testing::Test, public CharacterWorld {};
-class CharacterStep : public ::testing::Test, public CharacterWorld {};
+class CharacterGround : public vktest::WorldTest<CharacterWorld> {};
+class CharacterWall : public vktest::WorldTest<CharacterWorld> {};
+class CharacterStep : public vktest::WorldTest<CharacterWorld> {};
 
 TEST_F(CharacterGround, GroundedOnTheFloorAndNotInTheAir) {
     struct Case {
@@ -109,11 +109,11 @@ TEST_F(CharacterGround, FallsUnderGravityAndLandsOnTheFloor) {
         SCOPED_TRACE(c.what);
         vk::CharacterController& cc = Player({0, 3, 0});
         WalkerOf(cc).simpleMove = c.simpleMove;
-        Step(0.3);
+        Run(0.3);
         EXPECT_FALSE(cc.IsGrounded());
         EXPECT_LT(Feet(cc).y, 2.7f) << "falling";
         EXPECT_LT(cc.GetVelocity().y, -1);
-        Step(1.5);
+        Run(1.5);
         EXPECT_TRUE(cc.IsGrounded());
         EXPECT_NEAR(Feet(cc).y, kSkin, 0.03);
         world.Destroy(cc.GetGameObject());
@@ -145,7 +145,7 @@ TEST_F(CharacterWall, SlidesAlongAWallAndNeverThroughIt) {
         if (c.kinematicWall) wall.AddComponent<vk::Rigidbody>().SetIsKinematic(true);
         vk::CharacterController& cc = Player({0, 0, 0});
         WalkerOf(cc).velocity = c.velocity;
-        Step(1);
+        Run(1);
         const Vec3 at = cc.GetTransform().GetPosition();
         EXPECT_LE(at.x, 1.5f - kSkin * 0.5f) << "it keeps its skin off the wall";
         EXPECT_GT(at.x, 1.5f - 2 * kSkin) << "it reached the wall";
@@ -177,7 +177,7 @@ TEST_F(CharacterStep, ClimbsEdgesUpToTheStepOffsetAndNoHigher) {
         vk::GameObject& step = Box("Step", {3, c.height * 0.5f, 0}, {4, c.height, 10});
         vk::CharacterController& cc = Player({0, 0, 0});
         WalkerOf(cc).velocity = {2, 0, 0};
-        Step(2);
+        Run(2);
         const Vec3 feet = Feet(cc);
         if (c.climbs) {
             EXPECT_GT(feet.x, 2.5f);
@@ -215,7 +215,7 @@ TEST_F(CharacterStep, WalksUpSlopesWithinTheSlopeLimitOnly) {
               v + R"(, "indices": [0, 1, 2, 1, 3, 2]}}]}]})");
         vk::CharacterController& cc = Player({0, 0, 0});
         WalkerOf(cc).velocity = {2, 0, 0};
-        Step(2);
+        Run(2);
         const Vec3 feet = Feet(cc);
         if (c.climbs) {
             EXPECT_GT(feet.y, 1.0f);

@@ -16,9 +16,9 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-class PhysicsRaycast : public ::testing::Test, public vktest::PhysicsWorld {};
-class PhysicsTrigger : public ::testing::Test, public vktest::PhysicsWorld {};
-class PhysicsBody : public ::testing::Test, public vktest::PhysicsWorld {};
+class PhysicsRaycast : public vktest::WorldTest<vktest::PhysicsWorld> {};
+class PhysicsTrigger : public vktest::WorldTest<vktest::PhysicsWorld> {};
+class PhysicsBody : public vktest::WorldTest<vktest::PhysicsWorld> {};
 
 constexpr uint32_t kDefaultMask = vk::Layers::kDefaultRaycastMask;
 constexpr uint32_t kUiBit = 1u << 5;
@@ -284,20 +284,20 @@ TEST_F(PhysicsTrigger, AVolumeSeesEachEntryOnceAndEachExitForTheMoversThatCount)
             c.counts ? Lines{std::string("Volume exit ") + c.tag, "Mover exit Zone"} : Lines{};
 
         drive.speed = 6;
-        Step(0.25);  // to z -2.5: outside
+        Run(0.25);  // to z -2.5: outside
         EXPECT_EQ(Journal(), Lines{});
-        Step(0.25);  // to z -1: inside
+        Run(0.25);  // to z -1: inside
         EXPECT_EQ(Journal(), enter) << "entering";
         Journal().clear();
         drive.speed = 0;
-        Step(1);
+        Run(1);
         EXPECT_EQ(Journal(), Lines{}) << "staying inside: no second entry";
         drive.speed = 6;
-        Step(0.5);  // to z 2: out the far side
+        Run(0.5);  // to z 2: out the far side
         EXPECT_EQ(Journal(), exit) << "leaving";
         Journal().clear();
         drive.speed = -6;
-        Step(0.5);  // back to z -1
+        Run(0.5);  // back to z -1
         EXPECT_EQ(Journal(), enter) << "entering again";
         world.Destroy(*Get("/Volume"));
         world.Destroy(mover);
@@ -372,10 +372,10 @@ TEST_F(PhysicsTrigger, ChangesMadeInTheCallbacksAreSafeAndStopLaterEvents) {
         });
         vk::ObjectRef volumeRef(&volume), moverRef(&mover);
         Journal().clear();
-        Step(0.5);  // from z -3 into the volume
+        Run(0.5);  // from z -3 into the volume
         EXPECT_EQ(Journal(), c.journal);
         Journal().clear();
-        Step(1);  // on through and out
+        Run(1);  // on through and out
         for (const std::string& line : Journal())
             EXPECT_EQ(line.find("enter"), std::string::npos) << line;
         if (volumeRef) world.Destroy(*volumeRef);
@@ -392,14 +392,14 @@ TEST_F(PhysicsBody, AFallingBodyMadeKinematicStopsAtOnce) {
         o.AddComponent<vk::Rigidbody>();
     });
     auto& body = *axe.GetComponent<vk::Rigidbody>();
-    Step(0.5);
+    Run(0.5);
     const float falling = axe.GetTransform().GetPosition().y;
     EXPECT_LT(falling, 9);
     EXPECT_LT(body.GetVelocity().y, -3);
 
     body.SetIsKinematic(true);
     const Vec3 held = axe.GetTransform().GetPosition();
-    Step(1);
+    Run(1);
     EXPECT_EQ(axe.GetTransform().GetPosition(), held);
     EXPECT_EQ(body.GetVelocity(), Vec3{});
     // A kinematic body follows its transform.
@@ -410,7 +410,7 @@ TEST_F(PhysicsBody, AFallingBodyMadeKinematicStopsAtOnce) {
     EXPECT_NEAR(hit.point.y, 2.5f, 1e-3);
 
     body.SetIsKinematic(false);
-    Step(0.5);
+    Run(0.5);
     EXPECT_LT(axe.GetTransform().GetPosition().y, 1.5f) << "dynamic again, it falls";
 }
 
@@ -442,9 +442,9 @@ TEST_F(PhysicsBody, DynamicBodiesFallOntoTheFloorAndRestOnTheirShapes) {
         vk::GameObject* body = Get("/Body");
         ASSERT_TRUE(body);
         body->AddComponent<vk::Rigidbody>();
-        Step(1);
+        Run(1);
         EXPECT_LT(body->GetTransform().GetPosition().y, 2.5f) << "falling";
-        Step(3);
+        Run(3);
         EXPECT_NEAR(body->GetTransform().GetPosition().y, c.restY, 0.03);
         EXPECT_LT(vk::Length(body->GetComponent<vk::Rigidbody>()->GetVelocity()), 0.05f);
         world.Destroy(*body);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "tests/support/fresh_folder.h"
 #include "tests/support/world_context.h"
 
 namespace {
@@ -31,22 +32,20 @@ protected:
     void SetUp() override {
         vk::Log::SetEcho(false);
         vk::Registry::Get().Register<Saver>("Saver");
-        dir = fs::path(testing::TempDir()) / ("vessik-app-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     std::unique_ptr<vk::App> Launch() {
         vk::AppOptions options;
-        options.dataDir = dir.string();
+        options.dataDir = dir.GetString();
         auto app = std::make_unique<vk::App>(
             options, std::make_unique<vk::HeadlessPlatform>(),
-            std::vector<vk::SceneEntry>{{"Only", {}, [](vk::World& w) { w.CreateObject("s").AddComponent<Saver>(); }}});
+            std::vector<vk::SceneEntry>{
+                {"Only", {}, [](vk::World& w) { w.CreateObject("s").AddComponent<Saver>(); }}});
         EXPECT_TRUE(app->Launch());
         return app;
     }
 
-    fs::path dir;
+    vktest::FreshFolder dir{"app"};
 };
 
 TEST_F(App, QuitRunsDestroyStepsAndFlushesTheStore) {
@@ -72,7 +71,8 @@ TEST_F(App, KillLosesWhatWasNotFlushedButBackgroundFlushes) {
     app->Kill();
     app = Launch();
     EXPECT_EQ(app->GetPrefs().GetInt("Coins"), 6);
-    EXPECT_EQ(app->GetPrefs().GetInt("PausedOnce"), 1) << "writes made in the pause step are flushed too";
+    EXPECT_EQ(app->GetPrefs().GetInt("PausedOnce"), 1)
+        << "writes made in the pause step are flushed too";
 }
 
 TEST_F(App, BackgroundStopsFramesWhileRealTimeGoesOn) {

@@ -13,6 +13,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "tests/support/fresh_folder.h"
 #include "tests/support/world_context.h"
 
 namespace {
@@ -29,9 +30,8 @@ protected:
     void SetUp() override {
         vk::Log::SetEcho(false);
         vk::RegisterEngineTypes();
-        dir = testing::TempDir() + "vessik-sdl-input";
         vk::AppOptions options;
-        options.dataDir = dir;
+        options.dataDir = dir.GetString();
         // One button filling the middle quarter of a 1280 x 720 screen.
         app = std::make_unique<vk::App>(
             options, std::make_unique<vk::HeadlessPlatform>(),
@@ -54,10 +54,7 @@ protected:
         // A high-DPI window: 640 x 360 points drawn as 1280 x 720 pixels.
         input.SetSizes({640, 360}, {1280, 720});
     }
-    void TearDown() override {
-        app->Kill();
-        std::filesystem::remove_all(dir);
-    }
+    void TearDown() override { app->Kill(); }
 
     vk::Input& Axes() { return app->GetWorld().GetSystem<vk::Input>(); }
     vk::WindowCommand Send(SDL_Event e) { return input.Handle(e, *app); }
@@ -94,7 +91,7 @@ protected:
         return e;
     }
 
-    std::string dir;
+    vktest::FreshFolder dir{"sdl-input"};
     std::unique_ptr<vk::App> app;
     Cover* cover = nullptr;
     vk::SdlInput input;

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 
+#include "tests/support/fresh_folder.h"
+
 namespace {
 
 vk::Pixels Gradient(int w, int h) {
@@ -112,13 +114,13 @@ TEST(Png, WritingNamesTheFileWhenItCannot) {
     std::string error;
     EXPECT_FALSE(vk::WritePng("/nonexistent-folder/shot.png", Gradient(2, 2), error));
     EXPECT_NE(error.find("/nonexistent-folder/shot.png"), std::string::npos) << error;
-    const std::string path = testing::TempDir() + "vessik-png-test.png";
+    vktest::FreshFolder folder("png");
+    const std::string path = folder.Make() / "shot.png";
     ASSERT_TRUE(vk::WritePng(path, Gradient(4, 3), error)) << error;
     std::optional<vk::Pixels> back = vk::ReadPng(path, error);
     ASSERT_TRUE(back) << error;
     EXPECT_EQ(back->rgba, Gradient(4, 3).rgba);
     EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
-    std::filesystem::remove(path);
 }
 
 }  // namespace

@@ -120,7 +120,7 @@ TEST_F(SceneView, AnAnimatorsStateMovesItsObjectAndWhatHangsBelow) {
     // A camera on the animated object keeps the object's own pose.
     Add<vk::Camera>(guard);
     animator.SetBool("IsDie", true);
-    context.Step(1.0);
+    context.Run(1.0);
 
     const vk::SceneView view = vk::BuildSceneView(context.world, kScreen);
     ASSERT_EQ(view.meshes.size(), 1u);
@@ -177,7 +177,7 @@ TEST_F(SceneView, LightsParticlesAndTheScenesSettings) {
     auto& settings = Add<vk::RenderSettings>(Object("Settings"));
     settings.fog = true;
     settings.fogEndDistance = 40;
-    context.Step(1.0);
+    context.Run(1.0);
 
     const vk::SceneView view = vk::BuildSceneView(context.world, kScreen);
     ASSERT_EQ(view.lights.size(), size_t(vk::SceneView::kMaxLights));

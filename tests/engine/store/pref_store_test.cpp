@@ -22,6 +22,7 @@
 
 #include "engine/core/log.h"
 #include "engine/store/store_file.h"
+#include "tests/support/fresh_folder.h"
 
 namespace vk {
 namespace {
@@ -245,16 +246,10 @@ protected:
     void SetUp() override {
         Log::SetEcho(false);
         Log::Clear();
-        std::string tmpl = (fs::temp_directory_path() / "prefstore-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
+        dir_ = folder_.Make();
         path_ = (dir_ / "preferences").string();
     }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-        Log::Clear();
-    }
+    void TearDown() override { Log::Clear(); }
 
     // Whether one E/store line holds every part.
     static bool LoggedError(std::initializer_list<std::string_view> parts) {
@@ -302,6 +297,7 @@ protected:
         s.SetString("bonus", "x\ny");
     }
 
+    vktest::FreshFolder folder_{"store"};
     fs::path dir_;
     std::string path_;
 };

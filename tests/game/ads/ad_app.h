@@ -1,35 +1,29 @@
 #pragma once
-// The ad manager in a running app with the simulated ad networks, stepped
-// 1/60 s of real time a frame. The build list: scene 0 holds the manager and
-// its consent controller (as the splash scene does), scene 1 is "MainMenu",
-// scene 2 brings a second manager (a later scene that holds one again).
+// The ad manager in a running app (the app harness), launched at once. The
+// build list: scene 0 holds the manager and its consent controller (as the
+// splash scene does), scene 1 is "MainMenu", scene 2 brings a second manager
+// (a later scene that holds one again).
 // The interstitial slots have their own ad units, "unit-1" to "unit-3", so
 // that what is on screen tells which slot showed.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "app/services.h"
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
-#include "engine/engine_types.h"
-#include "engine/platform/app.h"
 #include "game/ads/mob_ads_network.h"
-#include "game/game.h"
 #include "sdk/ad_simulation.h"
 #include "sdk/primary/consent_controller.h"
 #include "sdk/services.h"
+#include "tests/support/app_harness.h"
 
 namespace adstest {
-
-namespace fs = std::filesystem;
 
 struct AdAppOptions {
     sdk::AdsConfig ads;
@@ -53,60 +47,26 @@ inline void SetField(vk::Component& component, std::string_view name, const vk::
     EXPECT_TRUE(field->set(static_cast<vk::Component*>(&component), value, &error)) << error;
 }
 
-class AdApp {
+class AdApp : public vktest::AppHarness {
 public:
-    static constexpr double kFrame = 1.0 / 60.0;
-
-    explicit AdApp(AdAppOptions options = {}) : options_(std::move(options)) {
-        vk::Log::SetEcho(false);
-        vk::RegisterEngineTypes();
-        game::RegisterTypes();
-        vk::Log::Clear();
-        static int serial = 0;
-        dir = fs::path(testing::TempDir()) /
-              ("vessik-ads-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
-        fs::remove_all(dir);
-        vk::AppOptions appOptions;
-        appOptions.dataDir = dir.string();
-        std::vector<vk::SceneEntry> scenes = {
+    explicit AdApp(AdAppOptions options = {}) : AppHarness("ads"), options_(std::move(options)) {
+        scenes = {
             {"Splash", {}, [this](vk::World& w) { MakeManager(w, true); }},
             {"MainMenu", {}, [](vk::World& w) { w.CreateObject("Menu"); }},
             {"Again", {}, [this](vk::World& w) { MakeManager(w, false); }},
         };
-        app = std::make_unique<vk::App>(appOptions, std::make_unique<vk::HeadlessPlatform>(),
-                                        std::move(scenes));
-        app::InstallServices(*app, options_.ads);
-        std::string error;
-        const bool launched = app->Launch(&error, [this](vk::App& a) {
+        ads = options_.ads;
+        prepare = [this](vk::App& a) {
             a.GetWorld().SetSceneLoadObserver([this, &a](int, const std::string& name) {
                 loads.push_back({name, a.GetWorld().GetClock().GetRealtime()});
             });
             Ads().SetObserver([this](const sdk::SdkNote& note) { notes.push_back(note); });
-        });
-        EXPECT_TRUE(launched) << error;
-    }
-    ~AdApp() {
-        if (app->IsRunning()) app->Quit();
-        app.reset();
-        fs::remove_all(dir);
-    }
-
-    // Frames until `seconds` more of real time have passed.
-    void Run(double seconds) {
-        const int frames = static_cast<int>(seconds / kFrame + 0.5);
-        for (int n = 0; n < frames; ++n) app->Frame();
-    }
-    // Away and back, with frames in between while away.
-    void BackgroundAndReturn(double away = 0.5) {
-        app->SetBackground(true);
-        Run(away);
-        app->SetBackground(false);
+        };
+        Launch();
     }
 
     game::MobAdsNetwork& Manager() { return *game::MobAdsNetwork::instance; }
     sdk::AdSimulation& Ads() { return *sdk::Services::Get().adSimulation; }
-    vk::World& World() { return app->GetWorld(); }
-    double Now() { return World().GetClock().GetRealtime(); }
 
     // What is on screen: "none", or the kind and unit ("interstitial unit-2").
     std::string FullScreen() {
@@ -140,8 +100,6 @@ public:
         return n;
     }
 
-    fs::path dir;
-    std::unique_ptr<vk::App> app;
     std::vector<SceneLoad> loads;
     std::vector<sdk::SdkNote> notes;
 

@@ -34,7 +34,7 @@ TEST(AdWithoutSdks, EveryOperationIsSkippedAndNothingIsMade) {
         method.call(static_cast<vk::Component*>(&manager), 0);
     manager.ShowRewardedAd([] {}, [] {});
     manager.OnApplicationPause(false);
-    context.Step(2);
+    context.Run(2);
 
     EXPECT_EQ(manager.bannerView, nullptr);
     EXPECT_EQ(manager.customBannerView, nullptr);

@@ -71,7 +71,7 @@ TEST(AppOpenAds, AReturnFromTheBackgroundShowsOneUnlessAnotherAdJustRan) {
         a.Run(2.5);
         MobAdsNetwork& m = a.Manager();
         c.before(a, m);
-        a.BackgroundAndReturn();
+        a.RunInBackground(0.5);
         a.Run(0.1);
         EXPECT_EQ(a.FullScreen(), c.screen) << c.what;
         EXPECT_EQ(m.isAdClosed, c.isAdClosed) << c.what;
@@ -87,7 +87,7 @@ TEST(AppOpenAds, ItsLinesTheReloadAndNoSecondAdFromItsOwnReturn) {
     a.Run(2.5);
     MobAdsNetwork& m = a.Manager();
     EXPECT_EQ(AdApp::CountInfo("App open ad loaded with response : {\"Response ID\": \"sim-"), 1);
-    a.BackgroundAndReturn();
+    a.RunInBackground(0.5);
     a.Run(0.1);
     ASSERT_EQ(a.FullScreen(), kAppOpen);
     EXPECT_TRUE(m.isAppOpenRunning);
@@ -95,7 +95,7 @@ TEST(AppOpenAds, ItsLinesTheReloadAndNoSecondAdFromItsOwnReturn) {
                              "App open ad recorded an impression.", "App open ad paid 1200 USD."})
         EXPECT_EQ(AdApp::CountInfo(line), 1) << line;
     // Away and back while it is on screen: no second one.
-    a.BackgroundAndReturn();
+    a.RunInBackground(0.5);
     a.Run(0.1);
     EXPECT_EQ(AdApp::CountInfo("Showing app open ad."), 1);
     Close(a);
@@ -103,10 +103,10 @@ TEST(AppOpenAds, ItsLinesTheReloadAndNoSecondAdFromItsOwnReturn) {
     EXPECT_EQ(AdApp::CountInfo("App open ad full screen content closed."), 1);
     EXPECT_EQ(AdApp::CountInfo("Loading the app open ad."), 2);
     // Back at once: the reload has not come yet.
-    a.BackgroundAndReturn(0.1);
+    a.RunInBackground(0.1);
     EXPECT_EQ(AdApp::CountInfo("App open ad is not ready yet."), 1);
     a.Run(0.3);
-    a.BackgroundAndReturn();
+    a.RunInBackground(0.5);
     a.Run(0.1);
     EXPECT_EQ(a.FullScreen(), kAppOpen);
     EXPECT_EQ(a.Ads().CountLoads(sdk::AdKind::AppOpen), 2);
@@ -120,7 +120,7 @@ TEST(AppOpenAds, FailuresAreLoggedAndNeverRetried) {
         AdApp a(options);
         a.Run(2.5);
         EXPECT_EQ(AdApp::CountError("app open ad failed to load an ad with error : No fill."), 1);
-        a.BackgroundAndReturn();
+        a.RunInBackground(0.5);
         a.Run(1);
         EXPECT_EQ(AdApp::CountInfo("App open ad is not ready yet."), 1);
         EXPECT_EQ(a.Ads().CountLoads(sdk::AdKind::AppOpen), 1);
@@ -132,14 +132,14 @@ TEST(AppOpenAds, FailuresAreLoggedAndNeverRetried) {
         options.edit = [](MobAdsNetwork& m) { m.AppOpenRequired = true; };
         AdApp a(options);
         a.Run(2.5);
-        a.BackgroundAndReturn();
+        a.RunInBackground(0.5);
         a.Run(0.1);
         EXPECT_EQ(AdApp::CountError(
                       "App open ad failed to open full screen content with error : Ad expired"),
                   1);
         EXPECT_FALSE(a.Manager().isAppOpenRunning);
         EXPECT_EQ(a.FullScreen(), "none");
-        a.BackgroundAndReturn();
+        a.RunInBackground(0.5);
         a.Run(0.1);
         EXPECT_EQ(a.FullScreen(), kAppOpen);
         EXPECT_EQ(a.Ads().CountLoads(sdk::AdKind::AppOpen), 1);

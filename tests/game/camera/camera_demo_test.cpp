@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/run_command.h"
+#include "tests/support/fresh_folder.h"
 
 namespace {
 
@@ -14,13 +15,11 @@ namespace fs = std::filesystem;
 
 TEST(CameraDemo, ItsPlayScriptPasses) {
     const fs::path demo = fs::path(VESSIK_SOURCE_DIR) / "assets" / "demo";
-    const fs::path data = fs::path(testing::TempDir()) / "vessik-camera-demo";
-    fs::remove_all(data);
+    const vktest::FreshFolder data("camera-demo");
     const testutil::CommandResult r = testutil::RunCommand(
         std::string(VESSIK_BINARY) + " --headless --scene '" +
         (demo / "camera-demo.json").string() + "' --script '" +
-        (demo / "camera-demo.play").string() + "' --data-dir '" + data.string() + "'");
-    fs::remove_all(data);
+        (demo / "camera-demo.play").string() + "' --data-dir '" + data.GetString() + "'");
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("passed"), std::string::npos) << r.output;
 }

@@ -47,7 +47,7 @@ TEST(LevelSelection, LocksFollowTheStoredTable) {
     game.app->Quit();
     game.Launch();
     game::LevelSelection& screen = Screen(game);
-    for (int level = 0; level < 10; ++level) {
+    for (size_t level = 0; level < 10; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
         EXPECT_EQ(screen.myAllLevels[level]->IsInteractable(), cases[level].unlocked);
         EXPECT_EQ(screen.lockedLevel[level]->IsActiveInHierarchy(), !cases[level].unlocked);
@@ -70,7 +70,7 @@ TEST(LevelSelection, AShortListSetsTheButtonsItHas) {
     game::LevelSelection& screen = Screen(game);
     EXPECT_TRUE(screen.myAllLevels[0]->IsInteractable());
     EXPECT_FALSE(screen.myAllLevels[1]->IsInteractable());
-    EXPECT_TRUE(menutest::IsShown(game.World(), "/Lock1"));
+    EXPECT_TRUE(menutest::IsActive(game.World(), "/Lock1"));
     screen.LevelNumber(1);
     game.Run(3.1);
     EXPECT_EQ(game.World().GetActiveSceneIndex(), 0)
@@ -101,8 +101,8 @@ TEST(LevelSelection, AChoiceEndsTheMusicAndLoadsGameplay) {
         EXPECT_NE(std::find(game.events.begin(), game.events.end(),
                             "design LevelSelection:SelectedLevel:9"),
                   game.events.end());
-        EXPECT_EQ(menutest::IsShown(game.World(), "/Canvas/LoadingPanel/LoadingAdText"), online);
-        EXPECT_EQ(menutest::IsShown(game.World(), "/Canvas/LoadingPanel/LoadingText"), !online);
+        EXPECT_EQ(menutest::IsActive(game.World(), "/Canvas/LoadingPanel/LoadingAdText"), online);
+        EXPECT_EQ(menutest::IsActive(game.World(), "/Canvas/LoadingPanel/LoadingText"), !online);
         game.Run(2.9);
         EXPECT_EQ(game.World().GetActiveSceneIndex(), 0);
         game.Run(0.1);

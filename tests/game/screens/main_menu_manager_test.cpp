@@ -16,7 +16,7 @@
 namespace {
 
 using menutest::Call;
-using menutest::IsShown;
+using menutest::IsActive;
 
 // The shipped game up to the main menu, which the ad manager brings 2 s in.
 game::MainMenuManager& ReachMainMenu(gametest::GameApp& game) {
@@ -54,12 +54,12 @@ TEST(MainMenu, StartShowsTheNoticeUntilAcceptedAndTheAdWhenAskedFor) {
         game::Data::showAd = c.showAd;
         ReachMainMenu(game);
         vk::World& w = game.World();
-        EXPECT_EQ(IsShown(w, "/Canvas/PrivacyPolicyPanel"), c.notice);
-        EXPECT_EQ(IsShown(w, "/Canvas/MainMenuPanel"), c.menu);
-        EXPECT_EQ(IsShown(w, "/Canvas/AdLoadingPanel"), c.adLoading);
+        EXPECT_EQ(IsActive(w, "/Canvas/PrivacyPolicyPanel"), c.notice);
+        EXPECT_EQ(IsActive(w, "/Canvas/MainMenuPanel"), c.menu);
+        EXPECT_EQ(IsActive(w, "/Canvas/AdLoadingPanel"), c.adLoading);
         game.Run(0.5);
-        EXPECT_EQ(IsShown(w, "/Canvas/MainMenuPanel"), c.menu || c.adLoading);
-        EXPECT_FALSE(IsShown(w, "/Canvas/AdLoadingPanel"));
+        EXPECT_EQ(IsActive(w, "/Canvas/MainMenuPanel"), c.menu || c.adLoading);
+        EXPECT_FALSE(IsActive(w, "/Canvas/AdLoadingPanel"));
         EXPECT_EQ(HasInterstitialOnScreen(), c.interstitial);
         EXPECT_EQ(game.Prefs().GetInt("IsFirstTimePlaying", -9), c.accepted)
             << "the start stores nothing";
@@ -170,7 +170,7 @@ TEST(MainMenu, ConfirmationYesTellsAnOfflinePlayer) {
         vk::Log::Clear();
         game.app->GetPlatform().SetReachability(reachability);
         menu.OnPressConfirmationYes();
-        EXPECT_EQ(IsShown(game.World(), "/Canvas/NoInternetPanel"), told);
+        EXPECT_EQ(IsActive(game.World(), "/Canvas/NoInternetPanel"), told);
         const auto& lines = vk::Log::GetLines();
         EXPECT_EQ(!lines.empty() && lines.back().text == "Error. Check internet connection!", told);
         menu.OnPressNoInternetCross();

@@ -32,7 +32,7 @@ inline void Call(vk::Component& component, std::string_view method, int argument
 }
 
 // Active in the hierarchy; a path that finds nothing is a failure.
-inline bool IsShown(vk::World& world, std::string_view path) {
+inline bool IsActive(vk::World& world, std::string_view path) {
     vk::GameObject* object = world.Find(path);
     EXPECT_NE(object, nullptr) << path;
     return object && object->IsActiveInHierarchy();

@@ -33,14 +33,14 @@ TEST(ModeSelection, TheFirstVisitUnlocksModeZeroAndLaterVisitsFindItOpen) {
     EXPECT_EQ(game.Prefs().GetInt("IsModeUnlocked", -1), 1);
     EXPECT_TRUE(IsInteractable(game.World()));
     game.Run(0.95);
-    EXPECT_TRUE(menutest::IsShown(game.World(), "/Lock0"));
+    EXPECT_TRUE(menutest::IsActive(game.World(), "/Lock0"));
     game.Run(0.1);
-    EXPECT_FALSE(menutest::IsShown(game.World(), "/Lock0"));
+    EXPECT_FALSE(menutest::IsActive(game.World(), "/Lock0"));
 
     // The next visit: open from the start, the button as the scene has it.
     game.app->Quit();
     game.Launch();
-    EXPECT_FALSE(menutest::IsShown(game.World(), "/Lock0"));
+    EXPECT_FALSE(menutest::IsActive(game.World(), "/Lock0"));
     EXPECT_FALSE(IsInteractable(game.World()));
     EXPECT_FALSE(game.World().FindObjectOfType<game::ModeSelection>()->IsInvoking("HideLock"));
 
@@ -49,7 +49,7 @@ TEST(ModeSelection, TheFirstVisitUnlocksModeZeroAndLaterVisitsFindItOpen) {
     game.app->Quit();
     game.Launch();
     game.Run(1.5);
-    EXPECT_TRUE(menutest::IsShown(game.World(), "/Lock0"));
+    EXPECT_TRUE(menutest::IsActive(game.World(), "/Lock0"));
     EXPECT_EQ(game.Prefs().GetInt("IsModeUnlocked", -1), 4);
 }
 
@@ -80,7 +80,7 @@ TEST(ModeSelection, AChoiceIsStoredReportedAndMovesOnToLevelSelection) {
         game.World().FindObjectOfType<game::ModeSelection>()->ModeNumber(c.chosen);
         EXPECT_EQ(game.Prefs().GetInt("SelectedMode", -1), c.stored);
         EXPECT_NE(std::find(game.events.begin(), game.events.end(), c.event), game.events.end());
-        EXPECT_TRUE(menutest::IsShown(game.World(), "/Canvas/LoadingPanel"));
+        EXPECT_TRUE(menutest::IsActive(game.World(), "/Canvas/LoadingPanel"));
         game.Run(2.95);
         EXPECT_EQ(game.World().GetActiveSceneIndex(), 0);
         game.Run(0.1);
@@ -103,14 +103,14 @@ TEST(ModeSelection, TheLoadingTextFollowsTheNetworkAndBackGoesHome) {
         game.Launch();
         game.app->GetPlatform().SetReachability(reachability);
         game.World().FindObjectOfType<game::ModeSelection>()->ModeNumber(0);
-        EXPECT_EQ(menutest::IsShown(game.World(), "/Canvas/LoadingPanel/LoadingAdText"), online);
-        EXPECT_EQ(menutest::IsShown(game.World(), "/Canvas/LoadingPanel/LoadingText"), !online);
+        EXPECT_EQ(menutest::IsActive(game.World(), "/Canvas/LoadingPanel/LoadingAdText"), online);
+        EXPECT_EQ(menutest::IsActive(game.World(), "/Canvas/LoadingPanel/LoadingText"), !online);
     }
     game.Launch();
     game.app->GetPlatform().SetReachability(vk::NetworkReachability::NotReachable);
     game.World().FindObjectOfType<game::ModeSelection>()->OnPressBack();
-    EXPECT_TRUE(menutest::IsShown(game.World(), "/Canvas/LoadingPanel/LoadingText"));
-    EXPECT_FALSE(menutest::IsShown(game.World(), "/Canvas/LoadingPanel/LoadingAdText"));
+    EXPECT_TRUE(menutest::IsActive(game.World(), "/Canvas/LoadingPanel/LoadingText"));
+    EXPECT_FALSE(menutest::IsActive(game.World(), "/Canvas/LoadingPanel/LoadingAdText"));
     game.Run(1.95);
     EXPECT_EQ(game.World().GetActiveSceneIndex(), 0);
     game.Run(0.1);

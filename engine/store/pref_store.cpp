@@ -41,7 +41,7 @@ constexpr std::array<uint32_t, 256> kCrcTable = MakeCrcTable();
 // CRC-32 as in zlib and PNG, so the file can be checked with common tools.
 uint32_t Crc32(std::string_view data) {
     uint32_t c = 0xFFFFFFFFu;
-    for (unsigned char b : data) c = kCrcTable[(c ^ b) & 0xFF] ^ (c >> 8);
+    for (char ch : data) c = kCrcTable[(c ^ static_cast<unsigned char>(ch)) & 0xFF] ^ (c >> 8);
     return c ^ 0xFFFFFFFFu;
 }
 

@@ -78,13 +78,13 @@ int ReportAnalytics(const Options& options) {
     const std::string dataDir =
         options.dataDir.empty() ? vk::App::GetDefaultDataDir() : options.dataDir;
     const std::string path = sdk::GetQueuePath(dataDir);
-    sdk::QueueContents contents;
+    sdk::QueueReport report;
     std::string error;
-    if (!sdk::ReadQueueFile(path, contents, error)) {
+    if (!sdk::ReadQueueReport(path, report, error)) {
         std::fprintf(stderr, "vessik analytics: %s\n", error.c_str());
         return 2;
     }
-    std::fputs(sdk::FormatQueueReport(sdk::BuildQueueReport(path, contents)).c_str(), stdout);
+    std::fputs(sdk::FormatQueueReport(report).c_str(), stdout);
     return 0;
 }
 

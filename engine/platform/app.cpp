@@ -20,7 +20,9 @@ double Now() {
 }  // namespace
 
 App::App(AppOptions options, std::unique_ptr<Platform> platform, std::vector<SceneEntry> buildList)
-    : options_(std::move(options)), platform_(std::move(platform)), buildList_(std::move(buildList)) {
+    : options_(std::move(options)),
+      platform_(std::move(platform)),
+      buildList_(std::move(buildList)) {
     if (options_.fps <= 0) options_.fps = 60;
     if (options_.dataDir.empty()) options_.dataDir = GetDefaultDataDir();
     prefs_ = std::make_unique<PrefStore>(options_.dataDir + "/preferences");
@@ -42,7 +44,9 @@ App& App::Get() {
     return *current;
 }
 
-App* App::GetCurrent() { return current; }
+App* App::GetCurrent() {
+    return current;
+}
 
 std::string App::GetDefaultDataDir() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
@@ -101,6 +105,8 @@ void App::Frame(double realDelta) {
     else
         world_->Step(realDelta);
     for (auto& service : services_) service->AfterFrame(*this);
+    // So a crash in play loses at most about a second of settings and progress.
+    prefs_->CommitIfDue(world_->GetClock().GetRealtime());
 }
 
 void App::SetBackground(bool background) {
@@ -111,6 +117,9 @@ void App::SetBackground(bool background) {
         for (auto& service : services_) service->OnBackground(*this, false);
     world_->SendApplicationPause(background);
     if (background) {
+        // The saves first: a service's flush may take long, and the app may be
+        // killed while it runs. Then again for what a service wrote.
+        prefs_->Commit();
         for (auto& service : services_) service->OnBackground(*this, true);
         prefs_->Commit();
     }
@@ -131,7 +140,10 @@ std::string App::GetScreenCover() const {
 bool App::Quit() {
     if (!IsRunning()) return true;
     world_->DestroyAll();
-    bool flushed = true;
+    // The saves first: a service's quit (the analytics queue's repair and
+    // append) may take long, and a kill while it runs must not cost them.
+    // Then again for what a service wrote; a clean store writes nothing.
+    bool flushed = prefs_->Commit();
     for (auto& service : services_) flushed = service->OnQuit(*this) && flushed;
     flushed = prefs_->Commit() && flushed;
     ended_ = true;

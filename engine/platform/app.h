@@ -29,11 +29,13 @@ public:
     // After every frame, also in the background where only real time passes,
     // so that what waits for real time (a network's answer) comes due.
     virtual void AfterFrame(App& /*app*/) {}
-    // Going away: after the components heard the pause, before the store's
-    // flush. Coming back: before the components hear the resume.
+    // Going away: after the components heard the pause and the store's
+    // flush (the store is flushed again after, for what a service wrote).
+    // Coming back: before the components hear the resume.
     virtual void OnBackground(App& /*app*/, bool /*background*/) {}
-    // An orderly quit, after every destroy step and before the store's flush.
-    // False when the service could not save.
+    // An orderly quit, after every destroy step and the store's flush (it is
+    // flushed again after, for what a service wrote). False when the service
+    // could not save.
     virtual bool OnQuit(App& /*app*/) { return true; }
     // What covers the whole game and takes every touch (a full-screen ad), as
     // a player would name it; empty when nothing does.
@@ -65,7 +67,8 @@ public:
     // when scene 0 cannot be loaded.
     bool Launch(std::string* error = nullptr, const std::function<void(App&)>& prepare = {});
     // One frame: 1/fps seconds on the virtual clock, else the real time since
-    // the last frame. In the background only real time passes.
+    // the last frame. In the background only real time passes. At its end the
+    // store commits changes about a second old (PrefStore::CommitIfDue).
     void Frame();
     void Frame(double realDelta);
 
@@ -74,7 +77,7 @@ public:
     bool IsInBackground() const { return background_; }
 
     // An orderly quit: OnApplicationQuit, every object destroyed with its
-    // steps, the services' quit, the store flushed. False when a flush failed.
+    // steps, the store flushed, the services' quit. False when a flush failed.
     bool Quit();
     // The process dies: nothing more runs, unflushed writes are lost.
     void Kill();

@@ -1,5 +1,6 @@
 #include "engine/store/pref_store.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cerrno>
@@ -17,9 +18,11 @@ static_assert(sizeof(int) == 4, "int values are stored as 32-bit integers");
 constexpr std::string_view kHeader = "vessik-prefs 1";
 constexpr std::string_view kHeaderPrefix = "vessik-prefs ";
 constexpr std::string_view kEndPrefix = "end ";
-// A preference file is kilobytes; anything this big is damage, and reading it
-// whole could exhaust a phone's memory.
-constexpr size_t kMaxFileSize = size_t{16} << 20;
+constexpr size_t kMaxFileSize = PrefStore::kMaxFileSize;
+// As many links as the kernel follows before it reports ELOOP.
+constexpr int kMaxLinks = 40;
+// The longest wait between automatic commits that keep failing, in seconds.
+constexpr double kMaxCommitDelay = 64;
 // Bounds the EINTR retries so a misbehaving file layer cannot hang a commit.
 constexpr int kMaxRetries = 100;
 constexpr int kMaxAside = 10000;
@@ -38,7 +41,7 @@ constexpr std::array<uint32_t, 256> kCrcTable = MakeCrcTable();
 // CRC-32 as in zlib and PNG, so the file can be checked with common tools.
 uint32_t Crc32(std::string_view data) {
     uint32_t c = 0xFFFFFFFFu;
-    for (unsigned char b : data) c = kCrcTable[(c ^ b) & 0xFF] ^ (c >> 8);
+    for (char ch : data) c = kCrcTable[(c ^ static_cast<unsigned char>(ch)) & 0xFF] ^ (c >> 8);
     return c ^ 0xFFFFFFFFu;
 }
 
@@ -372,10 +375,21 @@ bool PrefStore::Load() {
     dirty_ = false;
     loaded_ = false;
     blocked_.clear();
+    dirtySeen_ = -1;
+    commitDelay_ = kCommitDelay;
+
+    std::string file, refusal;
+    if (!Resolve(file, refusal)) {
+        blocked_ = refusal + ", so it is not written over";
+        Log::Error("store", refusal +
+                                "; it is left as it is and never written over (commits are "
+                                "refused), serving defaults");
+        return false;
+    }
 
     // A temp file is only ever a commit that did not reach its rename: the
     // real file is still the last good one, so the temp file is dropped.
-    const std::string tmp = path_ + ".tmp";
+    const std::string tmp = file + ".tmp";
     int e = io_.Unlink(tmp);
     if (e == 0) {
         Log::Info("store", "removed " + tmp + ", left by a commit that did not finish");
@@ -384,20 +398,20 @@ bool PrefStore::Load() {
     }
 
     std::string bytes;
-    e = io_.ReadAll(path_, bytes, kMaxFileSize);
+    e = io_.ReadAll(file, bytes, kMaxFileSize);
     // ENOTDIR: a file stands where a parent folder should be, so there is no store file.
     if (e == ENOENT || e == ENOTDIR) {
         loaded_ = true;
         return true;
     }
     if (e == EFBIG) {
-        MoveAside(1, "the file is larger than " + std::to_string(kMaxFileSize) + " bytes");
+        MoveAside(file, 1, "the file is larger than " + std::to_string(kMaxFileSize) + " bytes");
         return false;
     }
     if (e != 0) {
         blocked_ =
-            path_ + " could not be read at load (" + ErrnoText(e) + "), so it is not replaced";
-        Log::Error("store", "cannot read " + path_ + ": " + ErrnoText(e) +
+            file + " could not be read at load (" + ErrnoText(e) + "), so it is not replaced";
+        Log::Error("store", "cannot read " + file + ": " + ErrnoText(e) +
                                 "; it is left as it is, commits are refused, serving defaults");
         return false;
     }
@@ -405,7 +419,7 @@ bool PrefStore::Load() {
     Map parsed;
     ParseError err;
     if (!Parse(bytes, parsed, err)) {
-        MoveAside(err.line, err.what);
+        MoveAside(file, err.line, err.what);
         return false;
     }
     entries_ = std::move(parsed);
@@ -413,11 +427,48 @@ bool PrefStore::Load() {
     return true;
 }
 
-void PrefStore::MoveAside(size_t line, const std::string& what) {
-    const std::string damage = path_ + " is damaged at line " + std::to_string(line) + ": " + what;
+// Follows symbolic links from the store's path to the file they end at, so a
+// commit replaces that file in its own folder and the links keep leading to
+// it. False with the reason when the chain cannot be followed or ends at
+// anything else than a regular file or a free name.
+bool PrefStore::Resolve(std::string& target, std::string& refusal) const {
+    target = path_;
+    for (int hops = 0;; ++hops) {
+        FileKind kind = FileKind::Missing;
+        int e = io_.GetKind(target, kind);
+        // A file where a parent folder should be: there is no store file.
+        if (e == ENOTDIR) return true;
+        if (e != 0) {
+            refusal = "cannot check " + target + ": " + ErrnoText(e);
+            return false;
+        }
+        if (kind == FileKind::Missing || kind == FileKind::Regular) return true;
+        const std::string named =
+            target == path_ ? path_ : path_ + " leads through links to " + target + ", which";
+        if (kind != FileKind::Link) {
+            refusal = named + " is " + Describe(kind) + ", not a regular file";
+            return false;
+        }
+        if (hops == kMaxLinks) {
+            refusal =
+                path_ + " is a chain of more than " + std::to_string(kMaxLinks) + " symbolic links";
+            return false;
+        }
+        std::string text;
+        e = io_.ReadLink(target, text);
+        if (e != 0 || text.empty()) {
+            refusal = "cannot read the symbolic link " + target + ": " + ErrnoText(e ? e : EINVAL);
+            return false;
+        }
+        target = text.front() == '/' ? text : DirOf(target) + "/" + text;
+    }
+}
+
+void PrefStore::MoveAside(const std::string& file, size_t line, const std::string& what) {
+    const std::string damage = file + " is damaged at line " + std::to_string(line) + ": " + what;
     std::string reason;
     for (int n = 1; n <= kMaxAside && reason.empty(); ++n) {
-        const std::string aside = path_ + ".damaged-" + std::to_string(n);
+        const std::string aside = file + ".damaged-" + std::to_string(n);
         bool taken = true;
         int e = io_.Exists(aside, taken);
         if (e != 0) {
@@ -425,21 +476,21 @@ void PrefStore::MoveAside(size_t line, const std::string& what) {
             break;
         }
         if (taken) continue;
-        e = io_.Rename(path_, aside);
+        e = io_.Rename(file, aside);
         if (e != 0) {
             reason = "renaming it to " + aside + " failed: " + ErrnoText(e);
             break;
         }
         // Without this a power cut could bring the damaged file back; it would
         // just be moved aside again, so a failure here is only worth a mention.
-        e = io_.SyncDir(DirOf(path_));
+        e = io_.SyncDir(DirOf(file));
         Log::Error("store", damage + "; kept as " + aside + ", serving defaults" +
                                 (e ? "; syncing its folder failed: " + ErrnoText(e) : ""));
         loaded_ = true;
         return;
     }
     if (reason.empty()) reason = "all " + std::to_string(kMaxAside) + " aside names are taken";
-    blocked_ = path_ + " is damaged and still in place (" + reason + "), so it is not replaced";
+    blocked_ = file + " is damaged and still in place (" + reason + "), so it is not replaced";
     Log::Error("store", damage + "; it could not be moved aside (" + reason +
                             "), so it is kept in place and commits are refused; serving defaults");
 }
@@ -533,6 +584,9 @@ void PrefStore::DeleteAll() {
 bool PrefStore::Commit() {
     if (!dirty_) return true;
     if (!blocked_.empty()) return Fail(blocked_);
+    // Again at each commit: a link or a FIFO may have been put there since the load.
+    std::string file, refusal;
+    if (!Resolve(file, refusal)) return Fail(refusal + ", so it is not written over");
     if (!loaded_) {
         bool exists = true;
         const int e = io_.Exists(path_, exists);
@@ -574,10 +628,17 @@ bool PrefStore::Commit() {
     content += Hex8(crc);
     content += '\n';
 
+    // Written, it would be moved aside as damage by the next launch.
+    if (content.size() > kMaxFileSize)
+        return Fail("the store holds " + std::to_string(content.size()) + " bytes, more than the " +
+                    std::to_string(kMaxFileSize) + " a load accepts; the previous file stays");
+
     std::string error;
-    if (!WriteFile(content, error)) return Fail(error);
+    if (!WriteFile(file, content, error)) return Fail(error);
     dirty_ = false;
     loaded_ = true;
+    dirtySeen_ = -1;
+    commitDelay_ = kCommitDelay;
     Emit(PrefEvent::Commit, {}, std::to_string(entries_.size()));
     return true;
 }
@@ -588,10 +649,20 @@ bool PrefStore::Fail(const std::string& error) {
     return false;
 }
 
-bool PrefStore::WriteFile(const std::string& content, std::string& error) {
-    const std::string tmp = path_ + ".tmp";
-    const std::string dir = DirOf(path_);
-    std::vector<std::string> createdDirs;
+bool PrefStore::CommitIfDue(double now) {
+    if (!dirty_ || !blocked_.empty()) return true;
+    if (dirtySeen_ < 0) dirtySeen_ = now;
+    if (now - dirtySeen_ < commitDelay_) return true;
+    if (Commit()) return true;
+    dirtySeen_ = now;
+    commitDelay_ = std::min(commitDelay_ * 2, kMaxCommitDelay);
+    return false;
+}
+
+bool PrefStore::WriteFile(const std::string& target, const std::string& content,
+                          std::string& error) {
+    const std::string tmp = target + ".tmp";
+    const std::string dir = DirOf(target);
 
     StoreFile::Handle handle = -1;
     int e = io_.OpenTemp(tmp, handle);
@@ -601,7 +672,7 @@ bool PrefStore::WriteFile(const std::string& content, std::string& error) {
             const std::string part = dir.substr(0, slash);
             const int m = io_.MakeDir(part);
             if (m == 0) {
-                createdDirs.push_back(part);
+                unsyncedDirs_.push_back(part);
             } else if (m != EEXIST) {
                 error = "creating folder " + part + ": " + ErrnoText(m);
                 return false;
@@ -642,8 +713,8 @@ bool PrefStore::WriteFile(const std::string& content, std::string& error) {
     e = guard.Close();
     if (e != 0) return abandon("closing " + tmp + ": " + ErrnoText(e));
 
-    e = io_.Rename(tmp, path_);
-    if (e != 0) return abandon("renaming " + tmp + " to " + path_ + ": " + ErrnoText(e));
+    e = io_.Rename(tmp, target);
+    if (e != 0) return abandon("renaming " + tmp + " to " + target + ": " + ErrnoText(e));
 
     // The rename is in place but not yet durable: report it, and the pending
     // writes make the next commit redo it.
@@ -654,14 +725,17 @@ bool PrefStore::WriteFile(const std::string& content, std::string& error) {
         error = "the file was replaced but syncing folder " + dir + " failed: " + ErrnoText(e);
         return false;
     }
-    // A folder made by this commit is only durable once its parent is synced.
-    for (const std::string& made : createdDirs) {
-        e = io_.SyncDir(DirOf(made));
+    // A folder made by this commit, or by one that failed, is only durable once
+    // its parent is synced.
+    while (!unsyncedDirs_.empty()) {
+        const std::string parent = DirOf(unsyncedDirs_.front());
+        e = io_.SyncDir(parent);
         if (e != 0) {
-            error = "the file was replaced but syncing folder " + DirOf(made) +
-                    " failed: " + ErrnoText(e);
+            error =
+                "the file was replaced but syncing folder " + parent + " failed: " + ErrnoText(e);
             return false;
         }
+        unsyncedDirs_.erase(unsyncedDirs_.begin());
     }
     return true;
 }

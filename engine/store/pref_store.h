@@ -32,6 +32,12 @@ struct PrefEvent {
 
 class PrefStore {
 public:
+    // The largest file Load accepts: a preference file is kilobytes, anything
+    // this big is damage, and reading it whole could exhaust a phone's memory.
+    static constexpr size_t kMaxFileSize = size_t{16} << 20;
+    // How old a change may get before the frame's end commits it, in seconds.
+    static constexpr double kCommitDelay = 1.0;
+
     // path: the store's file, e.g. <data dir>/preferences. io: nullptr = real POSIX files.
     explicit PrefStore(std::string path, StoreFile* io = nullptr);
 
@@ -61,8 +67,17 @@ public:
     // Writes the store when it changed since the last good commit. False (with
     // an E/store line) when the file could not be replaced; the writes stay
     // pending so a later commit retries. A store that was never loaded refuses
-    // to replace an existing file it has not read.
+    // to replace an existing file it has not read. A store that would not fit
+    // in kMaxFileSize is refused, so the next Load never meets a file it
+    // must move aside. When the path is a symbolic link, the file it leads to
+    // is replaced in its own folder and the link stays.
     bool Commit();
+    // The end of a frame, `now` in seconds on the real (unscaled) clock: commits
+    // once the first end of frame that saw the store changed is kCommitDelay
+    // old. After a failure it waits twice as long before the next try (at
+    // most a minute); a store whose commits are refused never tries. The
+    // result of the commit, true when none was due.
+    bool CommitIfDue(double now);
     bool IsDirty() const;
     const std::string& GetPath() const;
     void SetObserver(std::function<void(const PrefEvent&)> observer);
@@ -77,8 +92,9 @@ private:
 
     void Assign(std::string_view key, Value value);
     void Emit(PrefEvent::Kind kind, std::string_view key, std::string_view value) const;
-    void MoveAside(size_t line, const std::string& what);
-    bool WriteFile(const std::string& content, std::string& error);
+    bool Resolve(std::string& target, std::string& refusal) const;
+    void MoveAside(const std::string& file, size_t line, const std::string& what);
+    bool WriteFile(const std::string& target, const std::string& content, std::string& error);
     bool Fail(const std::string& error);
 
     std::string path_;
@@ -90,6 +106,13 @@ private:
     bool loaded_ = false;
     // Why commits are refused: a file is in the way that must not be overwritten.
     std::string blocked_;
+    // Folders a commit made whose parents were not synced yet: until they are,
+    // a power cut could take the folder and the file in it away.
+    std::vector<std::string> unsyncedDirs_;
+    // When an end of frame first saw the store changed (-1: clean), and how
+    // long CommitIfDue waits from then.
+    double dirtySeen_ = -1;
+    double commitDelay_ = kCommitDelay;
 };
 
 }  // namespace vk

@@ -8,21 +8,63 @@
 namespace vk {
 namespace {
 
+int PosixKind(const std::string& path, FileKind& kind) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+        kind = FileKind::Missing;
+        return errno == ENOENT ? 0 : errno;
+    }
+    const mode_t m = st.st_mode;
+    kind = S_ISREG(m)    ? FileKind::Regular
+           : S_ISDIR(m)  ? FileKind::Folder
+           : S_ISLNK(m)  ? FileKind::Link
+           : S_ISFIFO(m) ? FileKind::Fifo
+           : S_ISSOCK(m) ? FileKind::Socket
+           : S_ISCHR(m)  ? FileKind::CharDevice
+           : S_ISBLK(m)  ? FileKind::BlockDevice
+                         : FileKind::Other;
+    return 0;
+}
+
+int PosixReadLink(const std::string& path, std::string& target) {
+    target.clear();
+    std::string buf(256, '\0');
+    for (;;) {
+        const ssize_t n = ::readlink(path.c_str(), buf.data(), buf.size());
+        if (n < 0) return errno;
+        if (static_cast<size_t>(n) < buf.size()) {
+            target.assign(buf.data(), static_cast<size_t>(n));
+            return 0;
+        }
+        // Possibly cut: try again with more room.
+        if (buf.size() >= 65536) return ENAMETOOLONG;
+        buf.resize(buf.size() * 4);
+    }
+}
+
+// Opening a FIFO without O_NONBLOCK waits for a writer for ever; a device may
+// act on open. Only regular files are kept open, in blocking mode again.
+int KeepRegular(int fd, struct stat& st) {
+    if (::fstat(fd, &st) != 0) return errno;
+    if (!S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return errno;
+    return 0;
+}
+
 class Posix final : public StoreFile {
 public:
     int ReadAll(const std::string& path, std::string& out, size_t maxSize) override {
         out.clear();
         int fd;
-        do fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        do fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         while (fd < 0 && errno == EINTR);
         if (fd < 0) return errno;
 
-        int err = 0;
         struct stat st {};
-        if (::fstat(fd, &st) != 0) {
-            err = errno;
-        } else if (!S_ISREG(st.st_mode)) {
-            err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        int err = KeepRegular(fd, st);
+        if (err != 0) {
+            // Nothing to read.
         } else if (static_cast<unsigned long long>(st.st_size) > maxSize) {
             err = EFBIG;
         } else {
@@ -65,9 +107,16 @@ public:
 
     int OpenTemp(const std::string& path, Handle& handle) override {
         int fd;
-        do fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        do
+            fd = ::open(path.c_str(),
+                        O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
         while (fd < 0 && errno == EINTR);
         if (fd < 0) return errno;
+        struct stat st {};
+        if (const int err = KeepRegular(fd, st)) {
+            ::close(fd);
+            return err;
+        }
         handle = fd;
         return 0;
     }
@@ -120,6 +169,38 @@ public:
 };
 
 }  // namespace
+
+const char* Describe(FileKind kind) {
+    switch (kind) {
+        case FileKind::Missing:
+            return "missing";
+        case FileKind::Regular:
+            return "a regular file";
+        case FileKind::Folder:
+            return "a folder";
+        case FileKind::Link:
+            return "a symbolic link";
+        case FileKind::Fifo:
+            return "a FIFO";
+        case FileKind::Socket:
+            return "a socket";
+        case FileKind::CharDevice:
+            return "a character device";
+        case FileKind::BlockDevice:
+            return "a block device";
+        case FileKind::Other:
+            break;
+    }
+    return "not a file";
+}
+
+int StoreFile::GetKind(const std::string& path, FileKind& kind) {
+    return PosixKind(path, kind);
+}
+
+int StoreFile::ReadLink(const std::string& path, std::string& target) {
+    return PosixReadLink(path, target);
+}
 
 StoreFile& PosixStoreFile() {
     static Posix posix;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
 
 #include "sdk/analytics/local_analytics.h"
 
@@ -34,47 +36,81 @@ std::string KeyOf(const AnalyticsEvent& e) {
     return "?";
 }
 
-void Count(std::vector<std::pair<std::string, size_t>>& list, const std::string& key) {
-    for (auto& [k, n] : list)
-        if (k == key) {
-            ++n;
+// Builds a report one line at a time.
+class Tally {
+public:
+    Tally(const std::string& path, bool exists, bool tornTail) {
+        report_.path = path;
+        report_.exists = exists;
+        report_.tornTail = tornTail;
+        for (const auto& [screen, id] : kScreens) report_.funnel.push_back({screen, id, 0});
+    }
+
+    void Add(std::string_view line) {
+        std::optional<AnalyticsEvent> e = AnalyticsEvent::FromJson(line);
+        if (!e) {
+            ++report_.damaged;
             return;
         }
-    list.emplace_back(key, 1);
-}
+        ++report_.events;
+        Count(report_.byType, byType_, e->GetTypeName());
+        Count(report_.counts, counts_, KeyOf(*e));
+        // How far each session got through the screens.
+        size_t& steps = reached_[e->session];
+        if (e->type == AnalyticsEvent::Type::Design && steps < report_.funnel.size() &&
+            e->id == report_.funnel[steps].eventId)
+            ++steps;
+    }
+    void AddDamage(size_t lines) { report_.damaged += lines; }
+
+    QueueReport Finish() {
+        report_.sessions = reached_.size();
+        for (const auto& [session, steps] : reached_)
+            for (size_t n = 0; n < steps; ++n) ++report_.funnel[n].sessions;
+        std::stable_sort(report_.counts.begin(), report_.counts.end(),
+                         [](const auto& a, const auto& b) { return a.second > b.second; });
+        return std::move(report_);
+    }
+
+private:
+    // In the order of first appearance, found through an index.
+    static void Count(std::vector<std::pair<std::string, size_t>>& list,
+                      std::unordered_map<std::string, size_t>& index, const std::string& key) {
+        auto [it, fresh] = index.emplace(key, list.size());
+        if (fresh) list.emplace_back(key, 0);
+        ++list[it->second].second;
+    }
+
+    QueueReport report_;
+    std::unordered_map<std::string, size_t> byType_, counts_;
+    std::unordered_map<std::string, size_t> reached_;
+};
 
 }  // namespace
 
 QueueReport BuildQueueReport(const std::string& path, const QueueContents& contents) {
-    QueueReport report;
-    report.path = path;
-    report.exists = contents.exists;
-    report.tornTail = contents.tornTail;
-    for (const auto& [screen, id] : kScreens) report.funnel.push_back({screen, id, 0});
-    // How far each session got, by id in order of appearance.
-    std::vector<std::string> order;
-    std::map<std::string, size_t> reached;
-    for (const std::string& line : contents.lines) {
-        std::optional<AnalyticsEvent> e = AnalyticsEvent::FromJson(line);
-        if (!e) {
-            ++report.damaged;
-            continue;
-        }
-        ++report.events;
-        Count(report.byType, e->GetTypeName());
-        Count(report.counts, KeyOf(*e));
-        auto [it, fresh] = reached.emplace(e->session, 0);
-        if (fresh) order.push_back(e->session);
-        if (e->type == AnalyticsEvent::Type::Design && it->second < report.funnel.size() &&
-            e->id == report.funnel[it->second].eventId)
-            ++it->second;
-    }
-    report.sessions = order.size();
-    for (const auto& [session, steps] : reached)
-        for (size_t n = 0; n < steps; ++n) ++report.funnel[n].sessions;
-    std::stable_sort(report.counts.begin(), report.counts.end(),
-                     [](const auto& a, const auto& b) { return a.second > b.second; });
-    return report;
+    Tally tally(path, contents.exists, contents.tornTail);
+    for (const std::string& line : contents.lines) tally.Add(line);
+    return tally.Finish();
+}
+
+bool ReadQueueReport(const std::string& path, QueueReport& report, std::string& error) {
+    bool exists = false, tornTail = false;
+    Tally tally(path, false, false);
+    const bool ok = ScanQueueFile(
+        path,
+        [&](std::string_view line, bool cut) {
+            if (cut)
+                tally.AddDamage(1);
+            else
+                tally.Add(line);
+        },
+        exists, tornTail, error);
+    if (!ok) return false;
+    report = tally.Finish();
+    report.exists = exists;
+    report.tornTail = tornTail;
+    return true;
 }
 
 std::string FormatQueueReport(const QueueReport& r) {

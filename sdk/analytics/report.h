@@ -34,6 +34,10 @@ struct QueueReport {
 };
 
 QueueReport BuildQueueReport(const std::string& path, const QueueContents& contents);
+// The report on the queue at `path`, read as a stream: the memory it takes
+// grows with the sessions and distinct events, not with the file. False with
+// the reason when the queue exists but cannot be read (or is not a file).
+bool ReadQueueReport(const std::string& path, QueueReport& report, std::string& error);
 std::string FormatQueueReport(const QueueReport& report);
 
 }  // namespace sdk

@@ -375,16 +375,17 @@ bool PrefStore::Load() {
 
     // A temp file is only ever a commit that did not reach its rename: the
     // real file is still the last good one, so the temp file is dropped.
-    const std::string tmp = path_ + ".tmp";
-    int e = io_.Unlink(tmp);
-    if (e == 0) {
-        Log::Info("store", "removed " + tmp + ", left by a commit that did not finish");
-    } else if (e != ENOENT && e != ENOTDIR) {
-        Log::Error("store", "could not remove leftover " + tmp + ": " + ErrnoText(e));
+    for (const std::string& tmp : FindLeftoverTemps(path_)) {
+        const int u = io_.Unlink(tmp);
+        if (u == 0) {
+            Log::Info("store", "removed " + tmp + ", left by a commit that did not finish");
+        } else if (u != ENOENT && u != ENOTDIR) {
+            Log::Error("store", "could not remove leftover " + tmp + ": " + ErrnoText(u));
+        }
     }
 
     std::string bytes;
-    e = io_.ReadAll(path_, bytes, kMaxFileSize);
+    int e = io_.ReadAll(path_, bytes, kMaxFileSize);
     // ENOTDIR: a file stands where a parent folder should be, so there is no store file.
     if (e == ENOENT || e == ENOTDIR) {
         loaded_ = true;
@@ -589,7 +590,7 @@ bool PrefStore::Fail(const std::string& error) {
 }
 
 bool PrefStore::WriteFile(const std::string& content, std::string& error) {
-    const std::string tmp = path_ + ".tmp";
+    const std::string tmp = GetTempPath(path_);
     const std::string dir = DirOf(path_);
     std::vector<std::string> createdDirs;
 

@@ -1,9 +1,13 @@
 #include "engine/store/store_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
 #include <cerrno>
+#include <cstdlib>
+#include <filesystem>
 
 namespace vk {
 namespace {
@@ -124,6 +128,34 @@ public:
 StoreFile& PosixStoreFile() {
     static Posix posix;
     return posix;
+}
+
+std::string GetTempPath(const std::string& path) {
+    return path + ".tmp." + std::to_string(::getpid());
+}
+
+std::vector<std::string> FindLeftoverTemps(const std::string& path) {
+    const std::filesystem::path file(path);
+    const std::string prefix = file.filename().string() + ".tmp";
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(file.parent_path().empty() ? "." : file.parent_path(),
+                                                ec),
+         end;
+         !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(prefix, 0) != 0) continue;
+        const std::string rest = name.substr(prefix.size());
+        bool leftover = rest.empty();
+        if (rest.size() > 1 && rest[0] == '.' &&
+            rest.find_first_not_of("0123456789", 1) == std::string::npos && rest.size() < 12) {
+            const long pid = std::strtol(rest.c_str() + 1, nullptr, 10);
+            // No such process: signal 0 checks without sending anything.
+            leftover = pid == ::getpid() || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
+        }
+        if (leftover) found.push_back((file.parent_path() / name).string());
+    }
+    return found;
 }
 
 }  // namespace vk

@@ -41,9 +41,12 @@ namespace {
 bool ParseSeconds(const std::string& text, double& out) {
     size_t digits = 0, points = 0;
     for (char ch : text) {
-        if (ch >= '0' && ch <= '9') ++digits;
-        else if (ch == '.') ++points;
-        else return false;
+        if (ch >= '0' && ch <= '9')
+            ++digits;
+        else if (ch == '.')
+            ++points;
+        else
+            return false;
     }
     if (digits == 0 || points > 1) return false;
     char* end = nullptr;

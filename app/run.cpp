@@ -45,9 +45,13 @@ void CatchStopSignals() {
 struct ScratchFolder {
     std::string path;
 
+    // In $TMPDIR, else /tmp.
     bool Make() {
-        char pattern[] = "/tmp/vessik-script-XXXXXX";
-        if (!mkdtemp(pattern)) return false;
+        std::error_code ec;
+        std::string pattern =
+            (std::filesystem::temp_directory_path(ec) / "vessik-script-XXXXXX").string();
+        if (ec) pattern = "/tmp/vessik-script-XXXXXX";
+        if (!mkdtemp(pattern.data())) return false;
         path = pattern;
         return true;
     }
@@ -65,18 +69,22 @@ bool LockDataDir(vk::DataLock& lock, const std::string& dir) {
     std::string error;
     long holder = 0;
     switch (lock.Take(dir, error, holder)) {
-        case vk::DataLock::Result::Locked: return true;
+        case vk::DataLock::Result::Locked:
+            return true;
         case vk::DataLock::Result::InUse:
-            vk::Log::Error("app", "the data folder " + dir + " is in use by another copy of the game (" +
+            vk::Log::Error("app", "the data folder " + dir +
+                                      " is in use by another copy of the game (" +
                                       (holder > 0 ? "pid " + std::to_string(holder)
                                                   : std::string("its pid not written yet")) +
                                       ")");
             return false;
-        case vk::DataLock::Result::Failed: break;
+        case vk::DataLock::Result::Failed:
+            break;
     }
     // A folder that takes no lock file takes no saves either: the game plays
     // on, and its saves fail and say so as they would have.
-    vk::Log::Error("app", "cannot lock the data folder: " + error + "; playing on without the lock");
+    vk::Log::Error("app",
+                   "cannot lock the data folder: " + error + "; playing on without the lock");
     return true;
 }
 

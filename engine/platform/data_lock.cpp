@@ -12,7 +12,9 @@
 namespace vk {
 namespace {
 
-std::string ErrnoText(int e) { return std::strerror(e); }
+std::string ErrnoText(int e) {
+    return std::strerror(e);
+}
 
 // mkdir -p, private to the user as the store makes its folders.
 int MakeDirs(const std::string& dir) {
@@ -33,9 +35,13 @@ long ReadHolder(int fd) {
 
 }  // namespace
 
-DataLock::~DataLock() { Release(); }
+DataLock::~DataLock() {
+    Release();
+}
 
-std::string DataLock::GetPath(const std::string& dir) { return dir + "/.lock"; }
+std::string DataLock::GetPath(const std::string& dir) {
+    return dir + "/.lock";
+}
 
 DataLock::Result DataLock::Take(const std::string& dir, std::string& error, long& holder) {
     Release();

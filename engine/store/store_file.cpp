@@ -136,22 +136,20 @@ std::string GetTempPath(const std::string& path) {
 
 std::vector<std::string> FindLeftoverTemps(const std::string& path) {
     const std::filesystem::path file(path);
+    const std::filesystem::path dir = file.has_parent_path() ? file.parent_path() : ".";
     const std::string prefix = file.filename().string() + ".tmp";
     std::vector<std::string> found;
     std::error_code ec;
-    for (std::filesystem::directory_iterator it(file.parent_path().empty() ? "." : file.parent_path(),
-                                                ec),
-         end;
-         !ec && it != end; it.increment(ec)) {
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         if (name.rfind(prefix, 0) != 0) continue;
-        const std::string rest = name.substr(prefix.size());
-        bool leftover = rest.empty();
-        if (rest.size() > 1 && rest[0] == '.' &&
-            rest.find_first_not_of("0123456789", 1) == std::string::npos && rest.size() < 12) {
-            const long pid = std::strtol(rest.c_str() + 1, nullptr, 10);
-            // No such process: signal 0 checks without sending anything.
-            leftover = pid == ::getpid() || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
+        const std::string id = name.substr(prefix.size());
+        bool leftover = id.empty();
+        if (id.size() > 1 && id.size() < 12 && id[0] == '.' &&
+            id.find_first_not_of("0123456789", 1) == std::string::npos) {
+            const auto pid = static_cast<pid_t>(std::strtol(id.c_str() + 1, nullptr, 10));
+            // Signal 0 only asks whether the process exists.
+            leftover = pid == ::getpid() || (::kill(pid, 0) != 0 && errno == ESRCH);
         }
         if (leftover) found.push_back((file.parent_path() / name).string());
     }

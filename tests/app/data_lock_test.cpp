@@ -27,11 +27,13 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    // Every file of a folder: its bytes and the time it was last written.
+    // Every file of a folder: its bytes and the time it was last written
+    // (nothing while there is no folder).
     static std::map<std::string, std::pair<std::string, fs::file_time_type>> Snapshot(
         const fs::path& dir) {
         std::map<std::string, std::pair<std::string, fs::file_time_type>> files;
-        for (const auto& e : fs::directory_iterator(dir))
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(dir, ec))
             files[e.path().filename().string()] = {testutil::ReadFile(e.path().string()),
                                                    fs::last_write_time(e.path())};
         return files;

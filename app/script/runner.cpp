@@ -79,6 +79,10 @@ private:
             }
         }
         line_ = 0;
+        if (IsStopped()) {
+            End(true);
+            return {1, script_.file + ": stopped before its end"};
+        }
         End(true);
         return {0, script_.file + ": passed (" + std::to_string(expectations_) + " expectations)"};
     }

@@ -68,7 +68,7 @@ TEST_F(Signals, OutputToAReaderThatHasGoneDoesNotStopTheSave) {
 TEST_F(Signals, AStoppedScriptLeavesNoScratchFolder) {
     const std::string script = (dir_ / "long.play").string();
     // Far longer than any test waits: only the signal ends it.
-    std::ofstream(script) << "wait 1000000\n";
+    std::ofstream(script) << "wait 1000000000\n";
     const fs::path tmp = dir_ / "tmp";
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(signal);

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <set>
 
 #include "app/script/script.h"
 
@@ -35,8 +36,19 @@ const char* GetUsage() {
 
 namespace {
 
+// Plain decimal only: digits with at most one point ("2", "2.5", ".5"). strtod
+// alone would also take "0x1p3", "1e3", " 2" and "+2".
 bool ParseSeconds(const std::string& text, double& out) {
-    if (text.empty()) return false;
+    size_t digits = 0, points = 0;
+    for (char ch : text) {
+        if (ch >= '0' && ch <= '9')
+            ++digits;
+        else if (ch == '.')
+            ++points;
+        else
+            return false;
+    }
+    if (digits == 0 || points > 1) return false;
     char* end = nullptr;
     errno = 0;
     double value = std::strtod(text.c_str(), &end);
@@ -93,12 +105,22 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
         options.analytics = true;
         first = 1;
     }
+    // Flags seen so far: a second one would silently win over the first.
+    std::set<std::string> seen;
     for (size_t n = first; n < args.size(); ++n) {
         std::string flag = args[n];
         std::optional<std::string> inlineValue;
         if (size_t eq = flag.find('='); flag.rfind("--", 0) == 0 && eq != std::string::npos) {
             inlineValue = flag.substr(eq + 1);
             flag.resize(eq);
+        }
+        if (flag.rfind("--", 0) == 0 || flag == "-h") {
+            const std::string name = flag == "-h" ? "--help" : flag;
+            // --ads lines add up, in order.
+            if (name != "--ads" && !seen.insert(name).second) {
+                error = name + " is given twice";
+                return std::nullopt;
+            }
         }
         auto takeValue = [&](std::string& out) {
             if (inlineValue) {

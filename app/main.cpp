@@ -1,3 +1,4 @@
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -10,6 +11,9 @@
 #endif
 
 int main(int argc, char** argv) {
+    // Output to a reader that has gone (`| head`) fails as a write error, which
+    // the game survives; SIGPIPE would end it before it saves.
+    std::signal(SIGPIPE, SIG_IGN);
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     std::optional<app::Options> options = app::ParseCommandLine(args, error);
@@ -17,13 +21,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vessik: %s\n%s", error.c_str(), app::GetUsage());
         return 2;
     }
+    // What was asked for is the output itself: not written is not done.
     if (options->help) {
         std::fputs(app::GetUsage(), stdout);
-        return 0;
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
     }
     if (options->version) {
         std::printf("vessik %s\n", VESSIK_VERSION);
-        return 0;
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
     }
     return app::Run(*options);
 }

@@ -15,6 +15,7 @@
 #include "engine/core/log.h"
 #include "engine/engine_types.h"
 #include "engine/platform/app.h"
+#include "engine/platform/data_lock.h"
 #include "engine/scene/build_list.h"
 #include "game/game.h"
 #include "sdk/analytics/local_analytics.h"
@@ -28,10 +29,63 @@
 namespace app {
 namespace {
 
-volatile std::sig_atomic_t stopRequested = 0;
+// The signal that asked the game to stop; 0 while none has.
+volatile std::sig_atomic_t stopSignal = 0;
 
-void OnStopSignal(int) {
-    stopRequested = 1;
+void OnStopSignal(int signal) {
+    stopSignal = signal;
+}
+
+// Ctrl-C, a kill and a closed terminal all quit the game cleanly, with its save.
+void CatchStopSignals() {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, OnStopSignal);
+}
+
+// A play script's own fresh data folder, removed when the run ends.
+struct ScratchFolder {
+    std::string path;
+
+    // In $TMPDIR, else /tmp.
+    bool Make() {
+        std::error_code ec;
+        std::string pattern =
+            (std::filesystem::temp_directory_path(ec) / "vessik-script-XXXXXX").string();
+        if (ec) pattern = "/tmp/vessik-script-XXXXXX";
+        if (!mkdtemp(pattern.data())) return false;
+        path = pattern;
+        return true;
+    }
+    void Remove() {
+        std::error_code ignored;
+        if (!path.empty()) std::filesystem::remove_all(path, ignored);
+        path.clear();
+    }
+    ~ScratchFolder() { Remove(); }
+};
+
+// One game per data folder, from before anything in it is read or written to
+// the end of the process. False when another copy plays on it.
+bool LockDataDir(vk::DataLock& lock, const std::string& dir) {
+    std::string error;
+    long holder = 0;
+    switch (lock.Take(dir, error, holder)) {
+        case vk::DataLock::Result::Locked:
+            return true;
+        case vk::DataLock::Result::InUse:
+            vk::Log::Error("app", "the data folder " + dir +
+                                      " is in use by another copy of the game (" +
+                                      (holder > 0 ? "pid " + std::to_string(holder)
+                                                  : std::string("its pid not written yet")) +
+                                      ")");
+            return false;
+        case vk::DataLock::Result::Failed:
+            break;
+    }
+    // A folder that takes no lock file takes no saves either: the game plays
+    // on, and its saves fail and say so as they would have.
+    vk::Log::Error("app",
+                   "cannot lock the data folder: " + error + "; playing on without the lock");
+    return true;
 }
 
 std::string GetAssetDir(const Options& options) {
@@ -85,6 +139,10 @@ int ReportAnalytics(const Options& options) {
         return 2;
     }
     std::fputs(sdk::FormatQueueReport(report).c_str(), stdout);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "vessik analytics: the report could not be written\n");
+        return 1;
+    }
     return 0;
 }
 
@@ -103,20 +161,9 @@ std::unique_ptr<GameWindow> OpenWindow(const std::string& assets) {
 }
 
 // A play script on the game, headless or drawn in `window`: the same virtual
-// clock either way. Without --data-dir it plays on a fresh folder of its own:
-// a script never touches the player's saved progress.
-int RunScript(const Options& options, const std::vector<vk::SceneEntry>& scenes,
-              GameWindow* window) {
-    std::string dataDir = options.dataDir;
-    std::string scratch;
-    if (dataDir.empty()) {
-        char pattern[] = "/tmp/vessik-script-XXXXXX";
-        if (!mkdtemp(pattern)) {
-            std::perror("vessik: cannot make a data folder for the script");
-            return 2;
-        }
-        dataDir = scratch = pattern;
-    }
+// clock either way. A stop signal ends it at the next frame or line.
+int RunScript(const Options& options, const std::string& dataDir,
+              const std::vector<vk::SceneEntry>& scenes, GameWindow* window) {
     script::RunnerOptions runner;
     runner.dataDir = dataDir;
     runner.fps = options.fps;
@@ -146,9 +193,8 @@ int RunScript(const Options& options, const std::vector<vk::SceneEntry>& scenes,
                    ? services->localAnalytics->CountDesignEvents(id)
                    : 0;
     };
-    const int status = script::RunScriptFile(options.script, runner);
-    if (!scratch.empty()) std::filesystem::remove_all(scratch);
-    return status;
+    runner.stop = [] { return stopSignal != 0; };
+    return script::RunScriptFile(options.script, runner);
 }
 
 }  // namespace
@@ -187,23 +233,50 @@ int Run(const Options& options) {
     std::vector<vk::SceneEntry> scenes = vk::MakeSceneEntries(*list);
     if (!options.scene.empty())
         scenes[0] = vk::MakeSceneEntry("Scene", options.scene, list->prefabDir);
+    CatchStopSignals();
+    const bool scripted = !options.script.empty();
+    std::string dataDir = options.dataDir;
+    // Without --data-dir a script plays on a fresh folder of its own: a script
+    // never touches the player's saved progress.
+    ScratchFolder scratch;
+    if (dataDir.empty() && scripted) {
+        if (!scratch.Make()) {
+            std::perror("vessik: cannot make a data folder for the script");
+            return 2;
+        }
+        dataDir = scratch.path;
+    }
+    if (dataDir.empty()) dataDir = vk::App::GetDefaultDataDir();
+    vk::DataLock lock;
+    if (!LockDataDir(lock, dataDir)) return 2;
+
     std::unique_ptr<GameWindow> window;
     if (!options.headless) window = OpenWindow(assets);
     if (!options.screenshot.empty() && !window) {
         std::fprintf(stderr, "vessik: --screenshot needs a window, and none opens here\n");
         return 2;
     }
-    if (!options.script.empty()) return RunScript(options, scenes, window.get());
+    if (scripted) {
+        const int status = RunScript(options, dataDir, scenes, window.get());
+        window.reset();
+        scratch.Remove();
+        // A script stopped by a signal ends as one, so that a shell running it
+        // (a loop over scripts, a CI job) stops too.
+        if (const int signal = stopSignal) {
+            lock.Release();
+            std::signal(signal, SIG_DFL);
+            std::raise(signal);
+        }
+        return status;
+    }
 
-    std::signal(SIGINT, OnStopSignal);
-    std::signal(SIGTERM, OnStopSignal);
     if (window)
-        return RunInWindow(*window, options, std::move(scenes), [] { return stopRequested != 0; });
+        return RunInWindow(*window, options, std::move(scenes), [] { return stopSignal != 0; });
 
     // Without a window the game runs headless; without --seconds it keeps
     // to real time so a person can follow it.
     std::unique_ptr<vk::App> game = MakeGameApp(options, std::make_unique<vk::HeadlessPlatform>(),
-                                                true, options.dataDir, std::move(scenes));
+                                                true, dataDir, std::move(scenes));
     vk::App& app = *game;
 
     // Scene errors were written as E/ lines on the way.
@@ -215,7 +288,7 @@ int Run(const Options& options) {
     // each frame waits for its moment on the wall clock.
     const bool paced = !options.seconds.has_value();
     auto next = std::chrono::steady_clock::now();
-    while (!stopRequested && !app.GetPlatform().IsQuitRequested()) {
+    while (!stopSignal && !app.GetPlatform().IsQuitRequested()) {
         // The slack absorbs the rounding of summed frame steps.
         if (options.seconds && world.GetClock().GetRealtime() + step * 1e-3 >= *options.seconds)
             break;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -39,6 +40,20 @@ public:
         : script_(script), options_(options), network_(options.network) {}
 
     RunResult Run() {
+        RunResult result = Play();
+        // A run is only as good as what it kept: a quit that could not save,
+        // or a trace with lines missing, fails a run that passed.
+        if (result.status == 0 && !unsaved_.empty()) result = {1, unsaved_};
+        if (trace_.IsOpen() && !trace_.Close()) {
+            const std::string why = script_.file + ": cannot write the trace file " + options_.tracePath;
+            if (result.status == 0) result = {1, why};
+            else result.message += "\n" + why;
+        }
+        return result;
+    }
+
+private:
+    RunResult Play() {
         if (!options_.tracePath.empty() && !trace_.Open(options_.tracePath))
             return {2, script_.file + ": cannot write the trace file " + options_.tracePath};
         for (size_t n = 0; n < script_.firstRunning; ++n) prepared_.push_back(&script_.commands[n]);
@@ -49,6 +64,11 @@ public:
         }
         for (size_t n = script_.firstRunning; n < script_.commands.size(); ++n) {
             const Command& c = script_.commands[n];
+            line_ = c.line;
+            if (IsStopped()) {
+                End(true);
+                return {1, script_.file + ":" + std::to_string(c.line) + ": stopped before this line"};
+            }
             std::optional<Failure> failure = Execute(c);
             if (launchFailed_) return {2, launchError_};
             if (failure) {
@@ -58,12 +78,18 @@ public:
                 return {1, script_.file + ":" + std::to_string(c.line) + ": " + failure->message + "\n  " + c.source};
             }
         }
+        line_ = 0;
+        if (IsStopped()) {
+            End(true);
+            return {1, script_.file + ": stopped before its end"};
+        }
         End(true);
         return {0, script_.file + ": passed (" + std::to_string(expectations_) + " expectations)"};
     }
 
-private:
     // ---- launching ----
+
+    bool IsStopped() const { return options_.stop && options_.stop(); }
 
     bool Launch() {
         vk::Log::Clear();
@@ -126,7 +152,10 @@ private:
         if (!app_) return;
         if (sdk::AdSimulation* ads = Ads()) carriedAds_ = ads->GetConfig();
         if (orderly) {
-            app_->Quit();
+            if (!app_->Quit() && unsaved_.empty())
+                unsaved_ = script_.file + (line_ > 0 ? ":" + std::to_string(line_) + ": the quit of this line"
+                                                     : ": the quit at the end of the script") +
+                           " could not save";
             trace_.Write("quit", "");
         } else {
             app_->Kill();
@@ -229,11 +258,11 @@ private:
                 vk::Clock& clock = World().GetClock();
                 const double until = clock.GetRealtime() + c.number;
                 const double slack = app_->GetFrameStep() * 1e-3;
-                while (app_->IsRunning() && clock.GetRealtime() + slack < until) Frame();
+                while (app_->IsRunning() && !IsStopped() && clock.GetRealtime() + slack < until) Frame();
                 return std::nullopt;
             }
             case Op::Frames:
-                for (int n = 0; n < static_cast<int>(c.number); ++n) Frame();
+                for (int n = 0; n < static_cast<int>(c.number) && !IsStopped(); ++n) Frame();
                 return std::nullopt;
             case Op::Screenshot: return Screenshot(c);
             case Op::Tap: return Tap(c);
@@ -538,6 +567,9 @@ private:
     std::optional<sdk::AdsConfig> carriedAds_;
     bool launchFailed_ = false;
     std::string launchError_;
+    int line_ = 0;  // the line being run; 0 after the last
+    // The first orderly quit that could not save, as a message.
+    std::string unsaved_;
 };
 
 // "Playing" as a player hears it: a source held by the global pause is silent.
@@ -642,6 +674,12 @@ RunResult RunScript(const Script& script, const RunnerOptions& options) {
 }
 
 int RunScriptFile(const std::string& path, const RunnerOptions& options) {
+    // A folder opens as an empty stream and would pass as a script without lines.
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) {
+        std::fprintf(stderr, "%s: is a folder, not a script\n", path.c_str());
+        return 2;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         std::fprintf(stderr, "%s: cannot read the script\n", path.c_str());

@@ -27,10 +27,14 @@ struct RunnerOptions {
     // headless, where screenshot lines are skipped with a note.
     std::function<void(vk::App& app)> afterFrame;
     std::function<bool(vk::App& app, const std::string& path, std::string& error)> screenshot;
+    // Asked from outside to stop (a signal): the game quits in order before
+    // the next frame or line, and the run ends with status 1.
+    std::function<bool()> stop;
 };
 
 struct RunResult {
-    // 0 when every expectation held, 1 at the first that failed, 2 for a
+    // 0 when every expectation held, 1 at the first that failed (or when a
+    // quit could not save, or the trace could not be written), 2 for a
     // malformed script or a launch that failed.
     int status = 0;
     // What went wrong, one message a line ("file:line: ..."); on success a summary.

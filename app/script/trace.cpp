@@ -20,6 +20,14 @@ bool Trace::Open(const std::string& path) {
     return file_ != nullptr;
 }
 
+bool Trace::Close() {
+    if (!file_) return !failed_;
+    bool ok = !failed_ && !std::ferror(file_);
+    ok = std::fclose(file_) == 0 && ok;
+    file_ = nullptr;
+    return ok;
+}
+
 std::string Trace::Quote(std::string_view text) {
     return sdk::JsonQuote(text);
 }
@@ -34,8 +42,9 @@ void Trace::Write(std::string_view kind, const std::string& fields) {
         time = clock.GetTime();
         realtime = clock.GetRealtime();
     }
-    std::fprintf(file_, "{\"frame\":%lld,\"time\":%.6f,\"realtime\":%.6f,\"kind\":%s%s}\n", frame,
-                 time, realtime, Quote(kind).c_str(), fields.c_str());
+    if (std::fprintf(file_, "{\"frame\":%lld,\"time\":%.6f,\"realtime\":%.6f,\"kind\":%s%s}\n",
+                     frame, time, realtime, Quote(kind).c_str(), fields.c_str()) < 0)
+        failed_ = true;
 }
 
 void Trace::Attach(vk::App& app) {

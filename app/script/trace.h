@@ -29,6 +29,9 @@ public:
     // False when the file cannot be created.
     bool Open(const std::string& path);
     bool IsOpen() const { return file_ != nullptr; }
+    // Writes out what is buffered and closes the file: false when a line
+    // could not be written (a full disk).
+    bool Close();
 
     // Connects to a launching app's world, store, platform and SDKs.
     void Attach(vk::App& app);
@@ -46,6 +49,7 @@ private:
 
     std::FILE* file_ = nullptr;
     vk::App* app_ = nullptr;
+    bool failed_ = false;
 };
 
 }  // namespace app::script

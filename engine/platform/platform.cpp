@@ -1,5 +1,6 @@
 #include "engine/platform/platform.h"
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -80,8 +81,18 @@ bool HeadlessPlatform::Open(const std::string& url) {
 
 bool DesktopPlatform::Open(const std::string& url) {
     char* argv[] = {opener_.data(), const_cast<char*>(url.c_str()), nullptr};
+    // The game ignores SIGPIPE; the opener starts with it at its default, as
+    // from a shell.
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
     pid_t pid = 0;
-    int rc = posix_spawnp(&pid, opener_.c_str(), nullptr, nullptr, argv, environ);
+    int rc = posix_spawnp(&pid, opener_.c_str(), nullptr, &attr, argv, environ);
+    posix_spawnattr_destroy(&attr);
     if (rc != 0) {
         Log::Error("app", "cannot start " + opener_ + " for " + url + ": " + std::strerror(rc));
         return false;

@@ -389,16 +389,17 @@ bool PrefStore::Load() {
 
     // A temp file is only ever a commit that did not reach its rename: the
     // real file is still the last good one, so the temp file is dropped.
-    const std::string tmp = file + ".tmp";
-    int e = io_.Unlink(tmp);
-    if (e == 0) {
-        Log::Info("store", "removed " + tmp + ", left by a commit that did not finish");
-    } else if (e != ENOENT && e != ENOTDIR) {
-        Log::Error("store", "could not remove leftover " + tmp + ": " + ErrnoText(e));
+    for (const std::string& tmp : FindLeftoverTemps(file)) {
+        const int u = io_.Unlink(tmp);
+        if (u == 0) {
+            Log::Info("store", "removed " + tmp + ", left by a commit that did not finish");
+        } else if (u != ENOENT && u != ENOTDIR) {
+            Log::Error("store", "could not remove leftover " + tmp + ": " + ErrnoText(u));
+        }
     }
 
     std::string bytes;
-    e = io_.ReadAll(file, bytes, kMaxFileSize);
+    int e = io_.ReadAll(file, bytes, kMaxFileSize);
     // ENOTDIR: a file stands where a parent folder should be, so there is no store file.
     if (e == ENOENT || e == ENOTDIR) {
         loaded_ = true;
@@ -661,7 +662,7 @@ bool PrefStore::CommitIfDue(double now) {
 
 bool PrefStore::WriteFile(const std::string& target, const std::string& content,
                           std::string& error) {
-    const std::string tmp = target + ".tmp";
+    const std::string tmp = GetTempPath(target);
     const std::string dir = DirOf(target);
 
     StoreFile::Handle handle = -1;

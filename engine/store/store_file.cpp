@@ -1,9 +1,13 @@
 #include "engine/store/store_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
 #include <cerrno>
+#include <cstdlib>
+#include <filesystem>
 
 namespace vk {
 namespace {
@@ -205,6 +209,32 @@ int StoreFile::ReadLink(const std::string& path, std::string& target) {
 StoreFile& PosixStoreFile() {
     static Posix posix;
     return posix;
+}
+
+std::string GetTempPath(const std::string& path) {
+    return path + ".tmp." + std::to_string(::getpid());
+}
+
+std::vector<std::string> FindLeftoverTemps(const std::string& path) {
+    const std::filesystem::path file(path);
+    const std::filesystem::path dir = file.has_parent_path() ? file.parent_path() : ".";
+    const std::string prefix = file.filename().string() + ".tmp";
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(prefix, 0) != 0) continue;
+        const std::string id = name.substr(prefix.size());
+        bool leftover = id.empty();
+        if (id.size() > 1 && id.size() < 12 && id[0] == '.' &&
+            id.find_first_not_of("0123456789", 1) == std::string::npos) {
+            const auto pid = static_cast<pid_t>(std::strtol(id.c_str() + 1, nullptr, 10));
+            // Signal 0 only asks whether the process exists.
+            leftover = pid == ::getpid() || (::kill(pid, 0) != 0 && errno == ESRCH);
+        }
+        if (leftover) found.push_back((file.parent_path() / name).string());
+    }
+    return found;
 }
 
 }  // namespace vk

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace vk {
 
@@ -64,5 +65,13 @@ public:
 
 // Real POSIX files. One shared instance; it holds no state.
 StoreFile& PosixStoreFile();
+
+// Where this process writes a new copy of `path` before renaming it over:
+// `<path>.tmp.<pid>`, so that two processes never write into one temp file.
+std::string GetTempPath(const std::string& path);
+// Temp files of `path` that no commit will finish: those of processes that
+// have ended (this one's included) and `<path>.tmp` of older builds. A live
+// process's temp file is its commit in flight, and is not listed.
+std::vector<std::string> FindLeftoverTemps(const std::string& path);
 
 }  // namespace vk

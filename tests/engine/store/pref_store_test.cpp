@@ -577,7 +577,7 @@ TEST_F(PrefStoreCommit, CreatesMissingFolders) {
         EXPECT_EQ(fresh.GetInt("level", -1), c.ok ? 12 : -1);
         if (!c.ok) {
             EXPECT_TRUE(LoggedError({"commit of " + path + " failed"})) << AllLines();
-            EXPECT_FALSE(fs::exists(path + ".tmp"));
+            EXPECT_FALSE(fs::exists(vk::GetTempPath(path)));
         }
         if (c.blockerFile) {
             EXPECT_EQ(ReadBytes(dir_ / "blocker"), "not a folder");
@@ -774,7 +774,7 @@ TEST_F(PrefStoreFailure, FailedStepKeepsTheOldFileAndALaterCommitSucceeds) {
         } else {
             EXPECT_EQ(ReadBytes(path_), oldBytes);
         }
-        EXPECT_FALSE(fs::exists(path_ + ".tmp"));
+        EXPECT_FALSE(fs::exists(vk::GetTempPath(path_)));
         const std::string why = c.logged ? c.logged : ErrText(c.err);
         EXPECT_TRUE(LoggedError({"commit of " + path_ + " failed", why})) << AllLines();
         ASSERT_FALSE(events.empty());

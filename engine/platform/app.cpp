@@ -20,7 +20,9 @@ double Now() {
 }  // namespace
 
 App::App(AppOptions options, std::unique_ptr<Platform> platform, std::vector<SceneEntry> buildList)
-    : options_(std::move(options)), platform_(std::move(platform)), buildList_(std::move(buildList)) {
+    : options_(std::move(options)),
+      platform_(std::move(platform)),
+      buildList_(std::move(buildList)) {
     if (options_.fps <= 0) options_.fps = 60;
     if (options_.dataDir.empty()) options_.dataDir = GetDefaultDataDir();
     prefs_ = std::make_unique<PrefStore>(options_.dataDir + "/preferences");
@@ -42,7 +44,9 @@ App& App::Get() {
     return *current;
 }
 
-App* App::GetCurrent() { return current; }
+App* App::GetCurrent() {
+    return current;
+}
 
 std::string App::GetDefaultDataDir() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
@@ -58,7 +62,8 @@ bool App::Launch(std::string* error, const std::function<void(App&)>& prepare) {
     Layers::ResetNames();
     prefs_->Load();
     world_ = std::make_unique<World>();
-    ui_ = std::make_unique<UiSystem>(*world_);
+    // The UI is the world's from the start, so pointers reach it before any frame.
+    world_->GetSystem<UiSystem>();
     world_->AddSystem(audio_.get());
     world_->SetBuildList(buildList_);
     for (auto& service : services_) service->OnLaunch(*this);
@@ -68,7 +73,6 @@ bool App::Launch(std::string* error, const std::function<void(App&)>& prepare) {
         if (error) *error = why;
         Log::Error("app", "cannot start: scene 0: " + why);
         audio_->StopAll();
-        ui_.reset();
         world_.reset();
         return false;
     }
@@ -136,7 +140,6 @@ bool App::Quit() {
     flushed = prefs_->Commit() && flushed;
     ended_ = true;
     audio_->StopAll();
-    ui_.reset();
     world_.reset();
     return flushed;
 }
@@ -145,7 +148,6 @@ void App::Kill() {
     if (!IsRunning()) return;
     ended_ = true;
     audio_->StopAll();
-    ui_.reset();
     world_.reset();
 }
 

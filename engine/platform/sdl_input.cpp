@@ -125,7 +125,11 @@ void SdlInput::LetGo(App& app) {
 }
 
 WindowCommand SdlInput::Handle(const SDL_Event& e, App& app) {
-    const float toPixelsX = drawable_.x / window_.x, toPixelsY = drawable_.y / window_.y;
+    // Mouse events come in window units.
+    const auto toPixels = [&](Sint32 x, Sint32 y) {
+        return Vec2{static_cast<float>(x) * drawable_.x / window_.x,
+                    static_cast<float>(y) * drawable_.y / window_.y};
+    };
     Input* input = app.HasWorld() ? &app.GetWorld().GetSystem<Input>() : nullptr;
     switch (e.type) {
         case SDL_QUIT:
@@ -173,15 +177,12 @@ WindowCommand SdlInput::Handle(const SDL_Event& e, App& app) {
                 return WindowCommand::None;
             Pointer(app, {e.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Phase::Down
                                                         : PointerEvent::Phase::Up,
-                          0,
-                          {e.button.x * toPixelsX, e.button.y * toPixelsY}});
+                          0, toPixels(e.button.x, e.button.y)});
             return WindowCommand::None;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) return WindowCommand::None;
-            Pointer(app, {PointerEvent::Phase::Move,
-                          0,
-                          {e.motion.x * toPixelsX, e.motion.y * toPixelsY},
-                          {e.motion.xrel * toPixelsX, e.motion.yrel * toPixelsY}});
+            Pointer(app, {PointerEvent::Phase::Move, 0, toPixels(e.motion.x, e.motion.y),
+                          toPixels(e.motion.xrel, e.motion.yrel)});
             return WindowCommand::None;
         case SDL_FINGERDOWN:
         case SDL_FINGERUP: {
@@ -193,7 +194,7 @@ WindowCommand SdlInput::Handle(const SDL_Event& e, App& app) {
             Pointer(app, {down ? PointerEvent::Phase::Down : PointerEvent::Phase::Up,
                           pointer,
                           {e.tfinger.x * drawable_.x, e.tfinger.y * drawable_.y}});
-            if (!down) fingers_[pointer - 1] = -1;
+            if (!down) fingers_[static_cast<size_t>(pointer - 1)] = -1;
             return WindowCommand::None;
         }
         case SDL_FINGERMOTION: {

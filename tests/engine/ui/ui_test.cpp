@@ -329,12 +329,12 @@ TEST_F(UiPointers, MovementNoTargetHoldsIsMouseMovement) {
 TEST_F(UiPointers, AHeldPointerLetGoByCancelOrByItsTargetGoing) {
     struct Case {
         const char* what;
-        void (*act)(vk::UiSystem& ui, Stick& stick);
+        void (*act)(vk::UiSystem& system, Stick& target);
         const char* heard;
     };
     const Case cases[] = {
-        {"focus lost: every pointer cancelled", [](vk::UiSystem& ui, Stick&) { ui.CancelAll(); },
-         "cancel 1"},
+        {"focus lost: every pointer cancelled",
+         [](vk::UiSystem& system, Stick&) { system.CancelAll(); }, "cancel 1"},
         {"the stick switched off", [](vk::UiSystem&, Stick& s) { s.SetEnabled(false); },
          "cancel 1"},
         {"its object deactivated",

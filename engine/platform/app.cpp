@@ -20,9 +20,7 @@ double Now() {
 }  // namespace
 
 App::App(AppOptions options, std::unique_ptr<Platform> platform, std::vector<SceneEntry> buildList)
-    : options_(std::move(options)),
-      platform_(std::move(platform)),
-      buildList_(std::move(buildList)) {
+    : options_(std::move(options)), platform_(std::move(platform)), buildList_(std::move(buildList)) {
     if (options_.fps <= 0) options_.fps = 60;
     if (options_.dataDir.empty()) options_.dataDir = GetDefaultDataDir();
     prefs_ = std::make_unique<PrefStore>(options_.dataDir + "/preferences");
@@ -44,9 +42,7 @@ App& App::Get() {
     return *current;
 }
 
-App* App::GetCurrent() {
-    return current;
-}
+App* App::GetCurrent() { return current; }
 
 std::string App::GetDefaultDataDir() {
     const char* xdg = std::getenv("XDG_DATA_HOME");

@@ -62,7 +62,8 @@ bool App::Launch(std::string* error, const std::function<void(App&)>& prepare) {
     Layers::ResetNames();
     prefs_->Load();
     world_ = std::make_unique<World>();
-    ui_ = std::make_unique<UiSystem>(*world_);
+    // The UI is the world's from the start, so pointers reach it before any frame.
+    world_->GetSystem<UiSystem>();
     world_->AddSystem(audio_.get());
     world_->SetBuildList(buildList_);
     for (auto& service : services_) service->OnLaunch(*this);
@@ -72,7 +73,6 @@ bool App::Launch(std::string* error, const std::function<void(App&)>& prepare) {
         if (error) *error = why;
         Log::Error("app", "cannot start: scene 0: " + why);
         audio_->StopAll();
-        ui_.reset();
         world_.reset();
         return false;
     }
@@ -148,7 +148,6 @@ bool App::Quit() {
     flushed = prefs_->Commit() && flushed;
     ended_ = true;
     audio_->StopAll();
-    ui_.reset();
     world_.reset();
     return flushed;
 }
@@ -157,7 +156,6 @@ void App::Kill() {
     if (!IsRunning()) return;
     ended_ = true;
     audio_->StopAll();
-    ui_.reset();
     world_.reset();
 }
 

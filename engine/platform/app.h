@@ -92,7 +92,7 @@ public:
     // The world exists from Launch to the end of Quit or Kill.
     bool HasWorld() const { return world_ != nullptr; }
     World& GetWorld() { return *world_; }
-    UiSystem& GetUi() { return *ui_; }
+    UiSystem& GetUi() { return world_->GetSystem<UiSystem>(); }
     AudioSystem& GetAudio() { return *audio_; }
     PrefStore& GetPrefs() { return *prefs_; }
     Platform& GetPlatform() { return *platform_; }
@@ -110,7 +110,6 @@ private:
     // a service made for them.
     std::vector<std::unique_ptr<AppService>> services_;
     std::unique_ptr<World> world_;
-    std::unique_ptr<UiSystem> ui_;
     // One per app, so the sound device opens once however often the world is made.
     std::unique_ptr<AudioSystem> audio_;
     // A device is opened at the first frame, not before: finding one can take

@@ -86,8 +86,17 @@ void SdlInput::Pointer(App& app, PointerEvent event) {
         if (!taken && app.GetScreenCover().empty()) ui.PointerDown(event.pointer, event.position);
         return;
     }
+    const bool filtered = it != pressed_.end() && it->filtered;
+    if (event.phase == PointerEvent::Phase::Move) {
+        // A hovering mouse is no pointer down but still turns the view.
+        if (filtered) {
+            if (filter_) filter_(event);
+        } else {
+            ui.PointerMove(event.pointer, event.position, event.delta);
+        }
+        return;
+    }
     if (it == pressed_.end()) return;
-    const bool filtered = it->filtered;
     pressed_.erase(it);
     if (filtered) {
         if (filter_) filter_(event);
@@ -106,6 +115,8 @@ void SdlInput::LetGo(App& app) {
     keys_.clear();
     std::fill(std::begin(stick_), std::end(stick_), 0.0f);
     if (app.HasWorld()) {
+        // Pointers the UI holds that this front end never saw go down too (a play script's).
+        app.GetUi().CancelAll();
         Input& input = app.GetWorld().GetSystem<Input>();
         input.ReleaseAll();
         // The pointer is free while away; the game asks again once frames run.
@@ -114,7 +125,11 @@ void SdlInput::LetGo(App& app) {
 }
 
 WindowCommand SdlInput::Handle(const SDL_Event& e, App& app) {
-    const float toPixelsX = drawable_.x / window_.x, toPixelsY = drawable_.y / window_.y;
+    // Mouse events come in window units.
+    const auto toPixels = [&](Sint32 x, Sint32 y) {
+        return Vec2{static_cast<float>(x) * drawable_.x / window_.x,
+                    static_cast<float>(y) * drawable_.y / window_.y};
+    };
     Input* input = app.HasWorld() ? &app.GetWorld().GetSystem<Input>() : nullptr;
     switch (e.type) {
         case SDL_QUIT:
@@ -162,13 +177,12 @@ WindowCommand SdlInput::Handle(const SDL_Event& e, App& app) {
                 return WindowCommand::None;
             Pointer(app, {e.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Phase::Down
                                                         : PointerEvent::Phase::Up,
-                          0,
-                          {e.button.x * toPixelsX, e.button.y * toPixelsY}});
+                          0, toPixels(e.button.x, e.button.y)});
             return WindowCommand::None;
         case SDL_MOUSEMOTION:
-            if (e.motion.which == SDL_TOUCH_MOUSEID || !input) return WindowCommand::None;
-            input->AddAxisDelta(Input::kMouseX, e.motion.xrel * toPixelsX * kPointerAxisPerPixel);
-            input->AddAxisDelta(Input::kMouseY, -e.motion.yrel * toPixelsY * kPointerAxisPerPixel);
+            if (e.motion.which == SDL_TOUCH_MOUSEID) return WindowCommand::None;
+            Pointer(app, {PointerEvent::Phase::Move, 0, toPixels(e.motion.x, e.motion.y),
+                          toPixels(e.motion.xrel, e.motion.yrel)});
             return WindowCommand::None;
         case SDL_FINGERDOWN:
         case SDL_FINGERUP: {
@@ -180,14 +194,19 @@ WindowCommand SdlInput::Handle(const SDL_Event& e, App& app) {
             Pointer(app, {down ? PointerEvent::Phase::Down : PointerEvent::Phase::Up,
                           pointer,
                           {e.tfinger.x * drawable_.x, e.tfinger.y * drawable_.y}});
-            if (!down) fingers_[pointer - 1] = -1;
+            if (!down) fingers_[static_cast<size_t>(pointer - 1)] = -1;
             return WindowCommand::None;
         }
-        case SDL_FINGERMOTION:
-            if (e.tfinger.touchId == SDL_MOUSE_TOUCHID || !input) return WindowCommand::None;
-            input->AddAxisDelta(Input::kMouseX, e.tfinger.dx * drawable_.x * kPointerAxisPerPixel);
-            input->AddAxisDelta(Input::kMouseY, -e.tfinger.dy * drawable_.y * kPointerAxisPerPixel);
+        case SDL_FINGERMOTION: {
+            if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) return WindowCommand::None;
+            // A finger that went down unseen (before the focus came) is no
+            // pointer the UI knows: it moves as a free one.
+            Pointer(app, {PointerEvent::Phase::Move,
+                          FingerPointer(e.tfinger.fingerId, false),
+                          {e.tfinger.x * drawable_.x, e.tfinger.y * drawable_.y},
+                          {e.tfinger.dx * drawable_.x, e.tfinger.dy * drawable_.y}});
             return WindowCommand::None;
+        }
         case SDL_CONTROLLERDEVICEADDED:
             if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which))
                 controllers_.push_back(c);
@@ -222,7 +241,10 @@ WindowCommand SdlInput::Handle(const SDL_Event& e, App& app) {
 }
 
 void SdlInput::BeginFrame(App& app, float deltaTime) {
-    if (!app.HasWorld() || (stick_[2] == 0 && stick_[3] == 0)) return;
+    if (!app.HasWorld()) return;
+    // A full-screen ad came up under a held thumb: the joystick lets go.
+    if (!app.GetScreenCover().empty()) app.GetUi().CancelAll();
+    if (stick_[2] == 0 && stick_[3] == 0) return;
     Input& input = app.GetWorld().GetSystem<Input>();
     input.AddAxisDelta(Input::kMouseX, stick_[2] * kStickLookPerSecond * deltaTime);
     input.AddAxisDelta(Input::kMouseY, -stick_[3] * kStickLookPerSecond * deltaTime);

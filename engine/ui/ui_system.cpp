@@ -4,16 +4,28 @@
 #include <cmath>
 
 #include "engine/core/world.h"
+#include "engine/input/input.h"
 
 namespace vk {
 namespace {
 
-bool IsShown(const Component* c) { return c && c->IsActiveAndEnabled(); }
+bool IsShown(const Component* c) {
+    return c && c->IsActiveAndEnabled();
+}
 
 // The button an event on this object reaches: the nearest one up the tree.
 Button* FindButton(GameObject& object) {
     for (Transform* t = &object.GetTransform(); t; t = t->GetParent())
         if (Button* b = t->GetGameObject().GetComponent<Button>()) return IsShown(b) ? b : nullptr;
+    return nullptr;
+}
+
+// The target a pointer down on this object reaches: the nearest one up the
+// tree, if it is on; one switched off takes the pointer from those above it.
+PointerTarget* FindTarget(GameObject& object) {
+    for (Transform* t = &object.GetTransform(); t; t = t->GetParent())
+        if (PointerTarget* p = t->GetGameObject().GetComponent<PointerTarget>())
+            return IsShown(p) ? p : nullptr;
     return nullptr;
 }
 
@@ -25,15 +37,17 @@ struct Placement {
     Vec2 scale{1, 1};
 
     Rect Apply(const Rect& r) const {
-        Rect out{offset.x + scale.x * r.x, offset.y + scale.y * r.y, scale.x * r.width, scale.y * r.height};
+        Rect out{offset.x + scale.x * r.x, offset.y + scale.y * r.y, scale.x * r.width,
+                 scale.y * r.height};
         // A mirrored axis keeps the rect's corner at its lower left.
         if (out.width < 0) out = {out.x + out.width, out.y, -out.width, out.height};
         if (out.height < 0) out = {out.x, out.y + out.height, out.width, -out.height};
         return out;
     }
     Placement ScaledAbout(Vec2 pivot, Vec2 by) const {
-        return {{offset.x + scale.x * pivot.x * (1 - by.x), offset.y + scale.y * pivot.y * (1 - by.y)},
-                {scale.x * by.x, scale.y * by.y}};
+        return {
+            {offset.x + scale.x * pivot.x * (1 - by.x), offset.y + scale.y * pivot.y * (1 - by.y)},
+            {scale.x * by.x, scale.y * by.y}};
     }
 };
 
@@ -46,14 +60,16 @@ struct Walker {
 
     Rect ToScreen(const Rect& r) const {
         // Canvas units are y-up from the bottom-left; the screen is y-down from the top-left.
-        return {r.x * scale, screen.y - (r.y + r.height) * scale, r.width * scale, r.height * scale};
+        return {r.x * scale, screen.y - (r.y + r.height) * scale, r.width * scale,
+                r.height * scale};
     }
 
     void Visit(GameObject& object, const Rect& parentRect, Placement placement, bool isRoot) {
         if (!object.IsActiveInHierarchy()) return;
         // A nested canvas switched off hides its part of the tree.
         if (!isRoot)
-            if (Canvas* nested = object.GetComponent<Canvas>(); nested && !nested->IsEnabled()) return;
+            if (Canvas* nested = object.GetComponent<Canvas>(); nested && !nested->IsEnabled())
+                return;
         Rect rect = parentRect;
         if (!isRoot) {
             RectTransform* rt = object.GetComponent<RectTransform>();
@@ -61,8 +77,9 @@ struct Walker {
             const Vec3 local = object.GetTransform().GetLocalScale();
             if (local.x != 1 || local.y != 1) {
                 const Vec2 pivot = rt ? rt->pivot : Vec2{0.5f, 0.5f};
-                placement = placement.ScaledAbout({rect.x + rect.width * pivot.x, rect.y + rect.height * pivot.y},
-                                                  {local.x, local.y});
+                placement = placement.ScaledAbout(
+                    {rect.x + rect.width * pivot.x, rect.y + rect.height * pivot.y},
+                    {local.x, local.y});
             }
         }
         const Rect placed = placement.Apply(rect);
@@ -75,7 +92,8 @@ struct Walker {
                 Color color = g->color;
                 if (Button* b = FindButton(object); b && b->GetTargetGraphic() == g) {
                     Color tint = b->GetTint();
-                    color = {color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a};
+                    color = {color.r * tint.r, color.g * tint.g, color.b * tint.b,
+                             color.a * tint.a};
                 }
                 items->push_back({g, ToScreen(placed), drawScale, color});
             }
@@ -96,8 +114,9 @@ std::vector<Canvas*> RootCanvases(const World& world) {
             nested = t->GetGameObject().GetComponent<Canvas>() != nullptr;
         if (!nested) roots.push_back(canvas);
     }
-    std::stable_sort(roots.begin(), roots.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
+        return a->sortingOrder < b->sortingOrder;
+    });
     return roots;
 }
 
@@ -106,7 +125,8 @@ void Walk(const World& world, Vec2 screen, std::vector<UiDrawItem>* items, const
     for (Canvas* canvas : RootCanvases(world)) {
         const float scale = canvas->GetScaleFactor(screen);
         Walker walker{screen, scale, items, wanted, found};
-        walker.Visit(canvas->GetGameObject(), Rect{0, 0, screen.x / scale, screen.y / scale}, {}, true);
+        walker.Visit(canvas->GetGameObject(), Rect{0, 0, screen.x / scale, screen.y / scale}, {},
+                     true);
     }
 }
 
@@ -128,35 +148,72 @@ UiSystem::Hit UiSystem::HitTest(Vec2 point) const {
     std::vector<UiDrawItem> items = CollectDrawList();
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         if (!it->graphic->raycastTarget || !it->rect.Contains(point)) continue;
-        return {it->graphic, FindButton(it->graphic->GetGameObject())};
+        GameObject& object = it->graphic->GetGameObject();
+        return {it->graphic, FindButton(object), FindTarget(object)};
     }
     return {};
 }
 
+PointerTarget* UiSystem::CheckHolder(int pointer) {
+    auto it = held_.find(pointer);
+    if (it == held_.end()) return nullptr;
+    PointerTarget* target = it->second.target.Get();
+    if (IsShown(target)) return target;
+    const Pointer event{pointer, it->second.position};
+    held_.erase(it);
+    if (target) target->OnPointerCancel(event);
+    return nullptr;
+}
+
+PointerTarget* UiSystem::GetHolder(int pointer) const {
+    auto it = held_.find(pointer);
+    return it == held_.end() ? nullptr : it->second.target.Get();
+}
+
 void UiSystem::PointerDown(int pointer, Vec2 point) {
     PointerCancel(pointer);
-    Hit hit = HitTest(point);
-    if (hit.button && hit.button->IsInteractable()) {
-        hit.button->SetPressed(true);
-        pressed_[pointer] = hit.button;
+    PointerTarget* target = HitTest(point).target;
+    if (!target) return;
+    // Held before it hears the down, so what it does then (cancel itself) finds it.
+    held_[pointer] = {target, point};
+    if (!target->OnPointerDown({pointer, point})) held_.erase(pointer);
+}
+
+void UiSystem::PointerMove(int pointer, Vec2 point, Vec2 delta) {
+    if (PointerTarget* target = CheckHolder(pointer)) {
+        held_[pointer].position = point;
+        target->OnPointerMove({pointer, point, delta});
+        return;
     }
+    // Screen y grows downwards; "Mouse Y" grows upwards.
+    Input& input = world_.GetSystem<Input>();
+    input.AddAxisDelta(Input::kMouseX, delta.x * kAxisPerPixel);
+    input.AddAxisDelta(Input::kMouseY, -delta.y * kAxisPerPixel);
 }
 
 void UiSystem::PointerUp(int pointer, Vec2 point) {
-    auto it = pressed_.find(pointer);
-    if (it == pressed_.end()) return;
-    Button* pressed = it->second.Get();
-    pressed_.erase(it);
-    if (!pressed) return;
-    pressed->SetPressed(false);
-    if (HitTest(point).button == pressed) pressed->Click();
+    PointerTarget* target = CheckHolder(pointer);
+    if (!target) return;
+    held_.erase(pointer);
+    target->OnPointerUp({pointer, point}, HitTest(point).target == target);
 }
 
 void UiSystem::PointerCancel(int pointer) {
-    auto it = pressed_.find(pointer);
-    if (it == pressed_.end()) return;
-    if (Button* b = it->second.Get()) b->SetPressed(false);
-    pressed_.erase(it);
+    PointerTarget* target = CheckHolder(pointer);
+    if (!target) return;
+    const Pointer event{pointer, held_[pointer].position};
+    held_.erase(pointer);
+    target->OnPointerCancel(event);
+}
+
+void UiSystem::CancelAll() {
+    while (!held_.empty()) PointerCancel(held_.begin()->first);
+}
+
+void UiSystem::BeginFrame(World& /*world*/) {
+    std::vector<int> pointers;
+    for (const auto& [pointer, held] : held_) pointers.push_back(pointer);
+    for (int pointer : pointers) CheckHolder(pointer);
 }
 
 }  // namespace vk

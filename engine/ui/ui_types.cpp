@@ -2,6 +2,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/pointer_target.h"
 #include "engine/ui/rect_transform.h"
 
 namespace vk {
@@ -27,6 +28,7 @@ void RegisterUiTypes() {
     r.Register<Graphic>("Graphic");
     r.Register<Image>("Image");
     r.Register<Text>("Text");
+    r.Register<PointerTarget>("PointerTarget");
     r.Register<Button>("Button");
 }
 

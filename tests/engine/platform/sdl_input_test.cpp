@@ -78,6 +78,27 @@ protected:
         e.tfinger.y = y;
         return e;
     }
+    static SDL_Event MouseMove(int xrel, int yrel) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = 320;
+        e.motion.y = 180;
+        e.motion.xrel = xrel;
+        e.motion.yrel = yrel;
+        return e;
+    }
+    static SDL_Event FingerMove(SDL_FingerID finger, float dx) {
+        SDL_Event e = Finger(SDL_FINGERMOTION, finger, 0.5f, 0.5f);
+        e.tfinger.dx = dx;
+        return e;
+    }
+    // This frame's "Mouse X", with the movement that came before it.
+    float MouseX() {
+        Axes().BeginFrame(app->GetWorld());
+        const float x = Axes().GetAxis("Mouse X");
+        Axes().EndFrame(app->GetWorld());
+        return x;
+    }
     static SDL_Event Key(Uint32 type, SDL_Scancode code) {
         SDL_Event e{};
         e.type = type;
@@ -162,6 +183,69 @@ TEST_F(WindowInput, WhatCoversTheGameOrAFilterTakesThePointer) {
     ASSERT_EQ(filtered.size(), 1u);
     EXPECT_FLOAT_EQ(filtered[0].position.x, 640);
     EXPECT_FLOAT_EQ(filtered[0].position.y, 360);
+}
+
+// A pointer a UI target holds moves that target; the movement of any other
+// turns the view.
+TEST_F(WindowInput, MovementOfAPointerTheUiHoldsIsNotMouseMovement) {
+    struct Case {
+        const char* what;
+        std::vector<SDL_Event> events;
+        float mouseX;
+    } cases[] = {
+        {"the mouse hovering", {MouseMove(10, 0)}, 2},  // 10 points: 20 pixels
+        {"the mouse dragged from the button",
+         {Mouse(SDL_MOUSEBUTTONDOWN, 320, 180), MouseMove(10, 0),
+          Mouse(SDL_MOUSEBUTTONUP, 320, 180)},
+         0},
+        {"the mouse dragged from beside the button",
+         {Mouse(SDL_MOUSEBUTTONDOWN, 10, 10), MouseMove(10, 0), Mouse(SDL_MOUSEBUTTONUP, 10, 10)},
+         2},
+        // A hundredth of the 1280-pixel width: 12.8 pixels.
+        {"a finger on the bare screen",
+         {Finger(SDL_FINGERDOWN, 4, 0.05f, 0.05f), FingerMove(4, 0.01f),
+          Finger(SDL_FINGERUP, 4, 0.05f, 0.05f)},
+         1.28f},
+        {"a finger holding the button",
+         {Finger(SDL_FINGERDOWN, 4, 0.5f, 0.5f), FingerMove(4, 0.01f),
+          Finger(SDL_FINGERUP, 4, 0.5f, 0.5f)},
+         0},
+        {"a finger on the button and one beside it, both moving",
+         {Finger(SDL_FINGERDOWN, 4, 0.5f, 0.5f), Finger(SDL_FINGERDOWN, 5, 0.05f, 0.05f),
+          FingerMove(4, 0.01f), FingerMove(5, 0.01f), Finger(SDL_FINGERUP, 4, 0.5f, 0.5f),
+          Finger(SDL_FINGERUP, 5, 0.05f, 0.05f)},
+         1.28f},
+    };
+    for (const Case& c : cases) {
+        for (const SDL_Event& e : c.events) Send(e);
+        EXPECT_NEAR(MouseX(), c.mouseX, 1e-4) << c.what;
+    }
+
+    // A pointer the filter took moves there, not the view.
+    std::vector<vk::PointerEvent::Phase> filtered;
+    input.SetPointerFilter([&](const vk::PointerEvent& e) {
+        filtered.push_back(e.phase);
+        return true;
+    });
+    Send(Finger(SDL_FINGERDOWN, 6, 0.05f, 0.05f));
+    Send(FingerMove(6, 0.01f));
+    EXPECT_EQ(MouseX(), 0);
+    ASSERT_EQ(filtered.size(), 2u);
+    EXPECT_EQ(filtered[1], vk::PointerEvent::Phase::Move);
+}
+
+// A full-screen ad coming up under a finger on a button: the press is let go
+// at the next frame, and the finger lifting after the ad clicks nothing.
+TEST_F(WindowInput, AScreenCoverComingUpCancelsTheHeldPointers) {
+    vk::Button* button = app->GetWorld().Find("/Canvas/Button")->GetComponent<vk::Button>();
+    Send(Finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f));
+    EXPECT_EQ(button->GetLook(), vk::Button::Look::Pressed);
+    cover->up = true;
+    input.BeginFrame(*app, 1 / 60.0f);
+    EXPECT_EQ(button->GetLook(), vk::Button::Look::Normal);
+    cover->up = false;
+    Send(Finger(SDL_FINGERUP, 1, 0.5f, 0.5f));
+    EXPECT_EQ(clicks, 0);
 }
 
 TEST_F(WindowInput, KeysSticksAndMovementBecomeTheNamedAxes) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine_types.h"
+#include "engine/input/input.h"
 #include "engine/scene/scene_file.h"
 #include "tests/support/world_context.h"
 
@@ -48,9 +49,12 @@ protected:
         ui.PointerDown(0, at);
         ui.PointerUp(0, at);
     }
-    static std::string Name(const vk::Component* c) { return c ? c->GetGameObject().GetName() : "none"; }
+    static std::string Name(const vk::Component* c) {
+        return c ? c->GetGameObject().GetName() : "none";
+    }
 
-    vk::UiSystem ui{world};
+    // The world's own, as components (a joystick) find it.
+    vk::UiSystem& ui = world.GetSystem<vk::UiSystem>();
 };
 
 TEST_F(Ui, HitTestFindsTheTopmostTargetAndItsButton) {
@@ -60,12 +64,12 @@ TEST_F(Ui, HitTestFindsTheTopmostTargetAndItsButton) {
         const char* button;
     };
     const Case cases[] = {
-        {{640, 360}, "Play", "Play"},      // the label takes no pointer: its button does
-        {{545, 325}, "Play", "Play"},      // just inside the 200 x 80 rect's corner
+        {{640, 360}, "Play", "Play"},        // the label takes no pointer: its button does
+        {{545, 325}, "Play", "Play"},        // just inside the 200 x 80 rect's corner
         {{535, 360}, "Background", "none"},  // just outside it
-        {{940, 360}, "Locked", "Locked"},  // a locked button is still hit (and takes the press)
-        {{50, 25}, "Badge", "none"},       // the top canvas draws over the bottom one
-        {{50, 75}, "Background", "none"},  // below the badge
+        {{940, 360}, "Locked", "Locked"},    // a locked button is still hit (and takes the press)
+        {{50, 25}, "Badge", "none"},         // the top canvas draws over the bottom one
+        {{50, 75}, "Background", "none"},    // below the badge
     };
     for (const Case& c : cases) {
         vk::UiSystem::Hit hit = ui.HitTest(c.point);
@@ -88,7 +92,8 @@ TEST_F(Ui, ClickOnReleaseOverThePressedInteractableButton) {
     ui.PointerUp(0, {640, 360});
     Tap({940, 360});  // not interactable
     EXPECT_EQ(Clicks(), 1);
-    EXPECT_EQ(world.Find("/Canvas/Locked")->GetComponent<vk::Button>()->GetLook(), vk::Button::Look::Disabled);
+    EXPECT_EQ(world.Find("/Canvas/Locked")->GetComponent<vk::Button>()->GetLook(),
+              vk::Button::Look::Disabled);
 }
 
 TEST_F(Ui, CoveringPanelAndCanvasFlagBlockThePointer) {
@@ -99,7 +104,8 @@ TEST_F(Ui, CoveringPanelAndCanvasFlagBlockThePointer) {
 
     world.Find("/Canvas/Cover")->SetActive(false);
     world.Find("/Canvas")->GetComponent<vk::Canvas>()->SetEnabled(false);
-    EXPECT_EQ(ui.HitTest({640, 360}).graphic, nullptr) << "a canvas switched off hides everything on it";
+    EXPECT_EQ(ui.HitTest({640, 360}).graphic, nullptr)
+        << "a canvas switched off hides everything on it";
     EXPECT_EQ(ui.CollectDrawList().size(), 1u) << "only the badge is drawn";
     Tap({640, 360});
     EXPECT_EQ(Clicks(), 0);
@@ -138,10 +144,11 @@ TEST(UiEvents, AButtonThatClicksItselfRunsOnce) {
     vktest::WorldContext context;
     vk::RegisterEngineTypes();
     std::vector<vk::SceneError> errors;
-    auto scene = vk::SceneFile::Parse(R"({"objects": [{"name": "Manager", "components": [{"type": "Recorder"}]},
+    auto scene = vk::SceneFile::Parse(
+        R"({"objects": [{"name": "Manager", "components": [{"type": "Recorder"}]},
       {"name": "Loop", "components": [{"type": "Button", "fields": {"onClick": [
         {"target": "/Manager", "call": "Recorder.Ping"}, {"target": ".", "call": "Button.Click"}]}}]}]})",
-                                      "loop", "", errors);
+        "loop", "", errors);
     ASSERT_TRUE(scene);
     scene->Instantiate(context.world);
     vk::Log::Clear();
@@ -182,7 +189,8 @@ TEST_F(Ui, TransformScaleShrinksTheElementAndItsChildrenAboutThePivot) {
             EXPECT_FLOAT_EQ(item.scale, 0.5f) << "the label's text shrinks with it";
         }
     }
-    EXPECT_EQ(Name(ui.HitTest({560, 360}).graphic), "Background") << "inside the unscaled rect only";
+    EXPECT_EQ(Name(ui.HitTest({560, 360}).graphic), "Background")
+        << "inside the unscaled rect only";
     EXPECT_EQ(Name(ui.HitTest({600, 345}).button), "Play");
 
     // A pivot at the lower-left corner keeps that corner where it was.
@@ -192,6 +200,233 @@ TEST_F(Ui, TransformScaleShrinksTheElementAndItsChildrenAboutThePivot) {
     EXPECT_NEAR(r->x, 640, 0.01);
     EXPECT_NEAR(r->y + r->height, 360, 0.01);
     EXPECT_NEAR(r->width, 100, 0.01);
+}
+
+}  // namespace
+
+namespace {
+
+// A joystick-style target: writes what it hears, "down 1", "move 1 400,300",
+// "up 1 over" / "up 1 off", "cancel 1".
+class Stick : public vk::PointerTarget {
+public:
+    std::vector<std::string> heard;
+
+    bool OnPointerDown(const vk::Pointer& p) override {
+        Note("down", p);
+        return true;
+    }
+    void OnPointerMove(const vk::Pointer& p) override {
+        Note("move", p,
+             " " + std::to_string(int(p.position.x)) + "," + std::to_string(int(p.position.y)));
+    }
+    void OnPointerUp(const vk::Pointer& p, bool over) override {
+        Note("up", p, over ? " over" : " off");
+    }
+    void OnPointerCancel(const vk::Pointer& p) override { Note("cancel", p); }
+
+    // What it heard since the last call, one line.
+    std::string Take() {
+        std::string out;
+        for (const std::string& h : heard) out += (out.empty() ? "" : "; ") + h;
+        heard.clear();
+        return out;
+    }
+
+private:
+    void Note(const char* what, const vk::Pointer& p, const std::string& more = "") {
+        heard.push_back(std::string(what) + " " + std::to_string(p.id) + more);
+    }
+};
+
+// The menu with a 200 x 200 stick pad in the bottom-left corner: screen
+// (0, 520) to (200, 720).
+class UiPointers : public Ui {
+protected:
+    void SetUp() override {
+        Ui::SetUp();
+        vk::Registry::Get().Register<Stick>("Stick");
+        vk::GameObject& pad = world.CreateObject("Pad", world.Find("/Canvas"));
+        auto& rect = pad.AddComponent<vk::RectTransform>();
+        rect.anchorMin = rect.anchorMax = rect.pivot = {0, 0};
+        rect.sizeDelta = {200, 200};
+        pad.AddComponent<vk::Image>();
+        stick = &pad.AddComponent<Stick>();
+    }
+
+    float MouseX() {
+        vk::Input& input = world.GetSystem<vk::Input>();
+        input.BeginFrame(world);
+        const float x = input.GetAxis("Mouse X");
+        input.EndFrame(world);
+        return x;
+    }
+
+    Stick* stick = nullptr;
+};
+
+// A thumb on the stick keeps it wherever it goes while a second finger
+// presses and releases a button.
+TEST_F(UiPointers, AHeldPointerStaysWithItsTargetWhileAnotherClicksAButton) {
+    enum class Do { Down, Move, Up };
+    struct Step {
+        Do what;
+        int pointer;
+        vk::Vec2 at;
+        const char* stickHears;
+        int clicks;
+    };
+    const Step steps[] = {
+        {Do::Down, 1, {100, 620}, "down 1", 0},
+        {Do::Move, 1, {400, 300}, "move 1 400,300", 0},  // off the pad, over the background
+        {Do::Down, 2, {640, 360}, "", 0},                // the second finger on Play
+        {Do::Move, 1, {640, 360}, "move 1 640,360", 0},  // the thumb over Play is still the stick's
+        {Do::Move, 2, {650, 370}, "", 0},                // Play keeps its finger
+        {Do::Up, 2, {650, 370}, "", 1},                  // and clicks
+        {Do::Up, 1, {640, 360}, "up 1 off", 1},          // lifting over Play does not click it
+        {Do::Move, 1, {150, 600}, "", 1},                // a lifted pointer is nobody's
+    };
+    for (const Step& s : steps) {
+        if (s.what == Do::Down) ui.PointerDown(s.pointer, s.at);
+        if (s.what == Do::Move) ui.PointerMove(s.pointer, s.at, {1, 0});
+        if (s.what == Do::Up) ui.PointerUp(s.pointer, s.at);
+        EXPECT_EQ(stick->Take(), s.stickHears)
+            << "pointer " << s.pointer << " at " << s.at.x << "," << s.at.y;
+        EXPECT_EQ(Clicks(), s.clicks)
+            << "pointer " << s.pointer << " at " << s.at.x << "," << s.at.y;
+    }
+}
+
+// The movement of a pointer no target holds turns the view, as the mouse did.
+TEST_F(UiPointers, MovementNoTargetHoldsIsMouseMovement) {
+    struct Case {
+        const char* what;
+        std::optional<vk::Vec2> down;
+        float mouseX;  // after 20 pixels to the right
+    };
+    const Case cases[] = {
+        {"a hovering mouse", std::nullopt, 2},
+        {"a finger on the bare background", vk::Vec2{400, 300}, 2},
+        {"a finger on a locked button", vk::Vec2{940, 360}, 2},  // it lets the pointer go
+        {"a finger on the stick", vk::Vec2{100, 620}, 0},
+        {"a finger on a button", vk::Vec2{640, 360}, 0},
+    };
+    for (const Case& c : cases) {
+        if (c.down) ui.PointerDown(1, *c.down);
+        ui.PointerMove(1, {0, 0}, {20, 10});
+        EXPECT_FLOAT_EQ(MouseX(), c.mouseX) << c.what;
+        ui.PointerCancel(1);
+    }
+    // Down the screen is "Mouse Y" downwards.
+    ui.PointerMove(1, {0, 0}, {0, 10});
+    vk::Input& input = world.GetSystem<vk::Input>();
+    input.BeginFrame(world);
+    EXPECT_FLOAT_EQ(input.GetAxis("Mouse Y"), -1);
+}
+
+// However a held pointer ends early, its target hears it at most once, the
+// pointer is free afterwards, and nothing dangles.
+TEST_F(UiPointers, AHeldPointerLetGoByCancelOrByItsTargetGoing) {
+    struct Case {
+        const char* what;
+        void (*act)(vk::UiSystem& system, Stick& target);
+        const char* heard;
+    };
+    const Case cases[] = {
+        {"focus lost: every pointer cancelled",
+         [](vk::UiSystem& system, Stick&) { system.CancelAll(); }, "cancel 1"},
+        {"the stick switched off", [](vk::UiSystem&, Stick& s) { s.SetEnabled(false); },
+         "cancel 1"},
+        {"its object deactivated",
+         [](vk::UiSystem&, Stick& s) { s.GetGameObject().SetActive(false); }, "cancel 1"},
+        {"the stick destroyed", [](vk::UiSystem&, Stick& s) { s.GetWorld().Destroy(s); }, ""},
+        {"its object destroyed",
+         [](vk::UiSystem&, Stick& s) { s.GetWorld().Destroy(s.GetGameObject()); }, ""},
+    };
+    for (const Case& c : cases) {
+        if (!stick) {
+            // The last case took it: a new one in its place.
+            vk::GameObject* pad = world.Find("/Canvas/Pad");
+            ASSERT_TRUE(pad) << c.what;
+            stick = &pad->AddComponent<Stick>();
+        }
+        ui.PointerDown(1, {100, 620});
+        stick->Take();
+        const vk::Ref<Stick> held = stick;
+        c.act(ui, *stick);
+        // The next frame lets the pointer go without any event of its own.
+        Frames(1);
+        if (Stick* alive = held.Get()) {
+            EXPECT_EQ(alive->Take(), c.heard) << c.what;
+        }
+        EXPECT_EQ(ui.GetHolder(1), nullptr) << c.what;
+        // Nobody's now: its movement turns the view and its release reaches nothing.
+        ui.PointerMove(1, {120, 620}, {20, 0});
+        EXPECT_FLOAT_EQ(MouseX(), 2) << c.what;
+        ui.PointerUp(1, {120, 620});
+        if (Stick* alive = held.Get()) {
+            EXPECT_EQ(alive->Take(), "") << c.what;
+            alive->SetEnabled(true);
+            alive->GetGameObject().SetActive(true);
+        } else {
+            stick = nullptr;
+        }
+    }
+}
+
+// The frame table in button.h, row by row.
+TEST_F(UiPointers, AButtonKeepsItsPointerUntilItLifts) {
+    enum class Do { Down, Move, Up, CancelAll, Lock };
+    struct Step {
+        Do what;
+        int pointer;
+        vk::Vec2 at;
+        bool pressed;
+        int clicks;
+    };
+    const vk::Vec2 on{640, 360}, off{100, 100};
+    const Step steps[] = {
+        {Do::Down, 0, on, true, 0},   // 1
+        {Do::Move, 0, off, true, 0},  // 2: moved off, still held
+        {Do::Move, 0, on, true, 0},
+        {Do::Up, 0, on, false, 1},   // 3
+        {Do::Down, 1, on, true, 1},  // 4
+        {Do::Up, 1, off, false, 1},
+        {Do::Down, 1, on, true, 1},  // 5
+        {Do::Down, 2, on, true, 1},
+        {Do::Up, 1, on, true, 2},          // 6: the second finger still holds it
+        {Do::CancelAll, 0, {}, false, 2},  // 7
+        {Do::Up, 2, on, false, 2},         // the cancelled finger's release is nobody's
+        {Do::Lock, 0, {}, false, 2},       // 8
+        {Do::Down, 3, on, false, 2},
+        {Do::Up, 3, on, false, 2},
+    };
+    vk::Button* play = world.Find("/Canvas/Play")->GetComponent<vk::Button>();
+    int row = 0;
+    for (const Step& s : steps) {
+        ++row;
+        switch (s.what) {
+            case Do::Down:
+                ui.PointerDown(s.pointer, s.at);
+                break;
+            case Do::Move:
+                ui.PointerMove(s.pointer, s.at, {});
+                break;
+            case Do::Up:
+                ui.PointerUp(s.pointer, s.at);
+                break;
+            case Do::CancelAll:
+                ui.CancelAll();
+                break;
+            case Do::Lock:
+                play->SetInteractable(false);
+                break;
+        }
+        const bool pressed = play->GetLook() == vk::Button::Look::Pressed;
+        EXPECT_EQ(pressed, s.pressed) << "step " << row;
+        EXPECT_EQ(Clicks(), s.clicks) << "step " << row;
+    }
+    EXPECT_EQ(ui.GetHolder(3), nullptr) << "a locked button lets the pointer go";
 }
 
 }  // namespace

@@ -147,4 +147,75 @@ TEST_F(Reflection, MethodsAndPerFrameStepsAreKnownByName) {
     EXPECT_TRUE(vk::Registry::Get().Find("Recorder")->hasUpdate);
 }
 
+
+// ---- registration mistakes ----
+
+namespace twins {
+class Lamp : public vk::Component {
+public:
+    float brightness = 1;
+    static void Reflect(vk::TypeBuilder<Lamp>& t) { t.Field("brightness", &Lamp::brightness); }
+};
+class Torch : public vk::Component {};
+}  // namespace twins
+
+namespace orphans {
+class Creature : public vk::Component {
+public:
+    int health = 3;
+    static void Reflect(vk::TypeBuilder<Creature>& t) { t.Field("health", &Creature::health); }
+};
+class Wolf : public Creature {
+public:
+    float speed = 5;
+    static void Reflect(vk::TypeBuilder<Wolf>& t) { t.Base<Creature>().Field("speed", &Wolf::speed); }
+};
+}  // namespace orphans
+
+// The last error line, or "" when none came since `before` lines.
+std::string LastErrorSince(size_t before) {
+    const std::vector<vk::LogLine>& lines = vk::Log::GetLines();
+    for (size_t n = lines.size(); n > before; --n)
+        if (lines[n - 1].level == vk::LogLevel::Error) return lines[n - 1].text;
+    return "";
+}
+
+TEST(Registration, ASecondTypeUnderATakenNameIsRefusedAndTheFirstStays) {
+    vk::Log::SetEcho(false);
+    vk::Registry& registry = vk::Registry::Get();
+    registry.Register<twins::Lamp>("Lantern");
+    const size_t before = vk::Log::GetLines().size();
+    registry.Register<twins::Torch>("Lantern");
+
+    // Both ways of finding the first type still lead to the same, live record.
+    const vk::TypeInfo* lamp = registry.Find<twins::Lamp>();
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_EQ(lamp->name, "Lantern");
+    EXPECT_EQ(registry.Find("Lantern"), lamp);
+    EXPECT_NE(lamp->FindField("brightness"), nullptr);
+    EXPECT_EQ(registry.Find<twins::Torch>(), nullptr);
+    const std::string error = LastErrorSince(before);
+    EXPECT_NE(error.find("twins::Lamp"), std::string::npos) << error;
+    EXPECT_NE(error.find("twins::Torch"), std::string::npos) << error;
+}
+
+TEST(Registration, ATypeWhoseBaseIsNotRegisteredIsRefusedUntilTheBaseIs) {
+    vk::Log::SetEcho(false);
+    vk::Registry& registry = vk::Registry::Get();
+    const size_t before = vk::Log::GetLines().size();
+    registry.Register<orphans::Wolf>("Wolf");
+    EXPECT_EQ(registry.Find("Wolf"), nullptr) << "without its base it would lose the base's fields";
+    const std::string error = LastErrorSince(before);
+    EXPECT_NE(error.find("orphans::Wolf"), std::string::npos) << error;
+    EXPECT_NE(error.find("orphans::Creature"), std::string::npos) << error;
+
+    // Base first, then the type: it has its base's fields and is one.
+    const vk::TypeInfo& creature = registry.Register<orphans::Creature>("Creature");
+    const vk::TypeInfo& wolf = registry.Register<orphans::Wolf>("Wolf");
+    EXPECT_EQ(registry.Find("Wolf"), &wolf);
+    EXPECT_NE(wolf.FindField("health"), nullptr);
+    EXPECT_NE(wolf.FindField("speed"), nullptr);
+    EXPECT_TRUE(wolf.IsA(creature));
+}
+
 }  // namespace

@@ -60,7 +60,8 @@ protected:
         type = registry.Find("Panelish");
     }
 
-    bool Set(vk::Component& c, const char* field, const vk::Value& value, std::string* error = nullptr) {
+    bool Set(vk::Component& c, const char* field, const vk::Value& value,
+             std::string* error = nullptr) {
         return type->FindField(field)->set(&c, value, error);
     }
 
@@ -82,9 +83,11 @@ TEST_F(Reflection, EveryFieldKindIsWrittenThroughTheRegistry) {
     EXPECT_TRUE(Set(p, "label", vk::Value::String("Play")));
     EXPECT_TRUE(Set(p, "anchor", vk::Value::String("Center")));
     EXPECT_TRUE(Set(p, "offset", vk::Value::FromVec3({1, 2, 3})));
-    EXPECT_TRUE(Set(p, "target", vk::Value::Component(r.GetId())));  // a component stands for its object
+    EXPECT_TRUE(
+        Set(p, "target", vk::Value::Component(r.GetId())));  // a component stands for its object
     EXPECT_TRUE(Set(p, "recorder", vk::Value::Component(r.GetId())));
-    EXPECT_TRUE(Set(p, "items", vk::Value::Array({vk::Value::Object(object.GetId()), vk::Value()})));
+    EXPECT_TRUE(
+        Set(p, "items", vk::Value::Array({vk::Value::Object(object.GetId()), vk::Value()})));
     EXPECT_TRUE(Set(p, "ring", ring));
     EXPECT_TRUE(type->FindStaticField("total")->set(nullptr, vk::Value::Int(7), nullptr));
 
@@ -114,14 +117,14 @@ TEST_F(Reflection, ValuesThatDoNotFitAreRefusedWithAReason) {
         const char* reason;
     };
     const Case cases[] = {
-        {"shown", vk::Value::Int(1), "bool expected"},                        // no numbers for switches
-        {"count", vk::Value::Float(2.5), "whole number expected"},            // fraction into an int
-        {"count", vk::Value::Int(1ll << 40), "out of range"},                 // does not fit 32 bits
-        {"label", vk::Value::Bool(true), "text expected"},                    //
-        {"anchor", vk::Value::String("Left"), "not a name of Anchor"},        // unknown enum name
-        {"recorder", vk::Value::Component(other.GetId()), "is a Panelish"},   // wrong component type
-        {"unlocks", vk::Value::Array({vk::Value::Int(1)}), "3 elements"},     // fixed length
-        {"items", vk::Value::Array({vk::Value::Int(1)}), "element 0"},        // bad element named
+        {"shown", vk::Value::Int(1), "bool expected"},                  // no numbers for switches
+        {"count", vk::Value::Float(2.5), "whole number expected"},      // fraction into an int
+        {"count", vk::Value::Int(1ll << 40), "out of range"},           // does not fit 32 bits
+        {"label", vk::Value::Bool(true), "text expected"},              //
+        {"anchor", vk::Value::String("Left"), "not a name of Anchor"},  // unknown enum name
+        {"recorder", vk::Value::Component(other.GetId()), "is a Panelish"},  // wrong component type
+        {"unlocks", vk::Value::Array({vk::Value::Int(1)}), "3 elements"},    // fixed length
+        {"items", vk::Value::Array({vk::Value::Int(1)}), "element 0"},       // bad element named
     };
     for (const Case& c : cases) {
         std::string error;
@@ -147,7 +150,6 @@ TEST_F(Reflection, MethodsAndPerFrameStepsAreKnownByName) {
     EXPECT_TRUE(vk::Registry::Get().Find("Recorder")->hasUpdate);
 }
 
-
 // ---- registration mistakes ----
 
 namespace twins {
@@ -168,7 +170,9 @@ public:
 class Wolf : public Creature {
 public:
     float speed = 5;
-    static void Reflect(vk::TypeBuilder<Wolf>& t) { t.Base<Creature>().Field("speed", &Wolf::speed); }
+    static void Reflect(vk::TypeBuilder<Wolf>& t) {
+        t.Base<Creature>().Field("speed", &Wolf::speed);
+    }
 };
 }  // namespace orphans
 

@@ -10,6 +10,7 @@
 #include "sdk/primary/consent_controller.h"
 #include "sdk/primary/primary_ads.h"
 #include "sdk/services.h"
+#include "sdk/sdk_types.h"
 #include "tests/sdk/sim_world.h"
 
 namespace {
@@ -22,7 +23,7 @@ protected:
     void SetUp() override {
         dir = fs::path(testing::TempDir()) / ("vessik-consent-" + std::to_string(::getpid()));
         fs::remove_all(dir);
-        sdk::RegisterTypes();
+        sdk::RegisterSdkTypes();
     }
     void TearDown() override {
         sdk::Services::Install(nullptr);

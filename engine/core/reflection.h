@@ -25,6 +25,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/event.h"
+#include "engine/core/layers.h"
 #include "engine/core/ref.h"
 #include "engine/core/value.h"
 
@@ -165,7 +166,8 @@ template <class T>
 inline constexpr bool kIsRecord =
     std::is_class_v<T> && !kIsRef<T> && !kIsVector<T> && !kIsArray<T> &&
     !std::is_same_v<T, std::string> && !std::is_same_v<T, Vec2> && !std::is_same_v<T, Vec3> &&
-    !std::is_same_v<T, Color> && !std::is_same_v<T, ObjectRef> && !std::is_same_v<T, Event>;
+    !std::is_same_v<T, Color> && !std::is_same_v<T, ObjectRef> && !std::is_same_v<T, Event> &&
+    !std::is_same_v<T, LayerMask>;
 }  // namespace detail
 
 template <>
@@ -263,6 +265,27 @@ struct Codec<Color> {
     static bool Set(Color& out, const Value& v, std::string* error) {
         if (v.kind != ValueKind::Color) return detail::Mismatch(error, "colour", v);
         out = {v.v.x, v.v.y, v.v.z, v.v.w};
+        return true;
+    }
+};
+
+// A layer mask is its bits as a number; a negative number is its 32-bit two's
+// complement (-1: every layer).
+template <>
+struct Codec<LayerMask> {
+    static FieldType Type() {
+        return {ValueKind::Int, ValueKind::None, nullptr, -1, -2147483648.0, 4294967295.0};
+    }
+    static Value Get(LayerMask v) { return Value::Int(static_cast<int64_t>(v.GetBits())); }
+    static bool Set(LayerMask& out, const Value& v, std::string* error) {
+        int64_t n = 0;
+        if (!Codec<int64_t>::Set(n, v, error)) return false;
+        if (n < -2147483648ll || n > 4294967295ll) {
+            if (error) *error = "number " + std::to_string(n) + " is not a 32-bit layer mask";
+            return false;
+        }
+        out = LayerMask(n < 0 ? static_cast<uint32_t>(static_cast<int32_t>(n))
+                              : static_cast<uint32_t>(n));
         return true;
     }
 };

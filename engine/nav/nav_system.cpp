@@ -1,3 +1,5 @@
+#include "engine/nav/nav_system.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -40,20 +42,6 @@ struct NavMeshDeleter {
 };
 template <class T>
 using Owned = std::unique_ptr<T, NavMeshDeleter>;
-
-uint32_t LayerMask(const std::vector<std::string>& names, uint32_t whenEmpty, const char* field) {
-    if (names.empty()) return whenEmpty;
-    uint32_t mask = 0;
-    for (const std::string& name : names) {
-        const int layer = Layers::NameToLayer(name);
-        if (layer < 0)
-            Log::Error("nav", std::string("NavMeshSurface.") + field + ": no layer named \"" +
-                                  name + "\"");
-        else
-            mask |= 1u << layer;
-    }
-    return mask;
-}
 
 // What the nearest modifier up the hierarchy says of an object's colliders, if any.
 const NavMeshModifier* ModifierFor(const GameObject& object) {
@@ -181,8 +169,8 @@ bool NavSystem::Impl::Build(NavMeshSurface& surface) {
     std::vector<int> indices;
     std::vector<unsigned char> areas;
     std::vector<Column> columns;
-    const uint32_t layerMask = LayerMask(surface.layers, Layers::kAll, "layers");
-    const uint32_t obstacleMask = LayerMask(surface.obstacleLayers, 0, "obstacleLayers");
+    const LayerMask layerMask = surface.layers;
+    const LayerMask obstacleMask = surface.obstacleLayers;
     const float minUp = std::cos(Clamp(surface.agentSlope, 0.0f, 89.9f) * kDeg2Rad);
     for (Collider* c : world.FindObjectsOfType<Collider>()) {
         if (!c->IsEnabled() || c->IsDestroyed() || c->IsTrigger() ||
@@ -194,10 +182,9 @@ bool NavSystem::Impl::Build(NavMeshSurface& surface) {
         if (const NavMeshModifier* modifier = ModifierFor(object)) {
             mode = modifier->mode;
         } else {
-            const uint32_t bit = 1u << object.GetLayer();
-            if (!(layerMask & bit)) continue;
-            mode = obstacleMask & bit ? NavMeshModifierMode::NotWalkable
-                                      : NavMeshModifierMode::Walkable;
+            if (!layerMask.Contains(object.GetLayer())) continue;
+            mode = obstacleMask.Contains(object.GetLayer()) ? NavMeshModifierMode::NotWalkable
+                                                            : NavMeshModifierMode::Walkable;
         }
         if (mode == NavMeshModifierMode::Ignore) continue;
         Column column;
@@ -237,9 +224,11 @@ bool NavSystem::Impl::Build(NavMeshSurface& surface) {
         const double n = up ? std::ceil(length / cell) : std::floor(length / cell);
         return static_cast<int>(std::isfinite(n) ? std::clamp(n, 0.0, 255.0) : 0.0);
     };
-    cfg.cs = sane(surface.cellSize, 0.01f, 10.0f, sane(surface.agentRadius / 2, 0.01f, 10.0f, 0.25f));
+    cfg.cs =
+        sane(surface.cellSize, 0.01f, 10.0f, sane(surface.agentRadius / 2, 0.01f, 10.0f, 0.25f));
     cfg.ch = sane(surface.cellHeight, 0.01f, 10.0f, cfg.cs * 0.5f);
-    cfg.walkableSlopeAngle = std::isfinite(surface.agentSlope) ? Clamp(surface.agentSlope, 0.0f, 89.9f) : 45.0f;
+    cfg.walkableSlopeAngle =
+        std::isfinite(surface.agentSlope) ? Clamp(surface.agentSlope, 0.0f, 89.9f) : 45.0f;
     cfg.walkableHeight = std::max(3, voxels(surface.agentHeight, cfg.ch, true));
     cfg.walkableClimb = voxels(surface.agentClimb, cfg.ch, false);
     cfg.walkableRadius = voxels(surface.agentRadius, cfg.cs, true);
@@ -274,8 +263,8 @@ bool NavSystem::Impl::Build(NavMeshSurface& surface) {
     const double columnsZ = (static_cast<double>(high.z) - low.z) / cfg.cs;
     if (!(columnsX >= 1 && columnsZ >= 1) || columnsX * columnsZ > 2048.0 * 2048.0) {
         Log::Error("nav", "NavMeshSurface on " + surface.GetGameObject().GetPath() +
-                              ": the level is " + std::to_string(static_cast<long long>(columnsX)) + " x " +
-                              std::to_string(static_cast<long long>(columnsZ)) +
+                              ": the level is " + std::to_string(static_cast<long long>(columnsX)) +
+                              " x " + std::to_string(static_cast<long long>(columnsZ)) +
                               " cells at this cell size; no navigation mesh");
         return false;
     }

@@ -222,4 +222,39 @@ TEST(Registration, ATypeWhoseBaseIsNotRegisteredIsRefusedUntilTheBaseIs) {
     EXPECT_TRUE(wolf.IsA(creature));
 }
 
+namespace masks {
+class Sight : public vk::Component {
+public:
+    vk::LayerMask seen;
+    static void Reflect(vk::TypeBuilder<Sight>& t) { t.Field("seen", &Sight::seen); }
+};
+}  // namespace masks
+
+TEST(Registration, ALayerMaskIsItsBitsAndANegativeNumberItsTwosComplement) {
+    const vk::TypeInfo& type = vk::Registry::Get().Register<masks::Sight>("Sight");
+    const vk::FieldInfo& seen = *type.FindField("seen");
+    struct Case {
+        vk::Value value;
+        bool fits;
+        uint32_t bits;
+    };
+    const Case cases[] = {
+        {vk::Value::Int(-1), true, 0xFFFFFFFFu},           // every layer, as scene files write it
+        {vk::Value::Int(4294967295), true, 0xFFFFFFFFu},   // the same as its bits
+        {vk::Value::Int(-2147483648), true, 0x80000000u},  // layer 31 alone
+        {vk::Value::Float(36), true, 36u},                 // a whole float is a whole number
+        {vk::Value::Int(4294967296), false, 0},            // a 33rd bit
+        {vk::Value::Int(-2147483649), false, 0},           // below any 32-bit number
+        {vk::Value::Float(2.5), false, 0},                 //
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value.ToString());
+        masks::Sight sight;
+        sight.seen = vk::LayerMask(7u);
+        std::string error;
+        EXPECT_EQ(seen.set(static_cast<vk::Component*>(&sight), c.value, &error), c.fits) << error;
+        EXPECT_EQ(sight.seen.GetBits(), c.fits ? c.bits : 7u);
+    }
+}
+
 }  // namespace

@@ -11,7 +11,8 @@
 namespace vk::nav {
 namespace {
 
-// The avoidance settings agents use (Detour's demo "good" level).
+// The avoidance level agents use: the third of MakeCrowd's four (7 divisions,
+// 2 rings, depth 3), fine enough to pass in a corridor, cheap enough for many.
 constexpr unsigned char kAvoidanceType = 2;
 
 }  // namespace
@@ -21,7 +22,8 @@ Owned<dtCrowd> MakeCrowd(dtNavMesh& mesh, float maxRadius) {
     if (!crowd || !crowd->init(kMaxAgents, std::max(maxRadius, 0.5f), &mesh)) return nullptr;
     dtCrowd& c = *crowd;
     c.getEditableFilter(0)->setIncludeFlags(kWalkFlag);
-    // Detour's demo settings, from coarse to fine.
+    // Four avoidance levels, from coarse to fine: velocity samples in
+    // divisions, rings and refinement depth.
     const unsigned char levels[4][3] = {{5, 2, 1}, {5, 2, 2}, {7, 2, 3}, {7, 3, 3}};
     for (int n = 0; n < 4; ++n) {
         dtObstacleAvoidanceParams avoid = *c.getObstacleAvoidanceParams(0);

@@ -35,8 +35,8 @@ float AxisOf(Vec3 v, Axis axis) {
     return axis == Axis::X ? v.x : (axis == Axis::Y ? v.y : v.z);
 }
 
-// Unity's drag divides the velocity by (1 + drag * dt) each step; Bullet
-// multiplies it by (1 - damping)^dt.
+// Our drag divides the velocity by (1 + drag * dt) each step; Bullet's
+// damping multiplies it by (1 - damping)^dt.
 float DragToDamping(float drag, float dt) {
     if (drag <= 0 || dt <= 0) return 0;
     return Clamp(1.0f - std::pow(1.0f + drag * dt, -1.0f / dt), 0.0f, 1.0f);
@@ -253,7 +253,7 @@ struct TriggerCallback : btCollisionWorld::ContactResultCallback {
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const PhysicsEntry* entry = EntryOf(proxy);
         if (!entry || entry->group == self.group) return false;
-        // As in Unity, a pair counts when one side moves: a rigid body or a character.
+        // A pair counts only when one side moves: a rigid body or a character.
         return HasBody(*self.group) || HasBody(*entry->group) || entry->character;
     }
 

@@ -15,8 +15,8 @@ const std::string* EnumInfo::FindName(int64_t value) const {
 }
 
 std::optional<int64_t> EnumInfo::FindValue(std::string_view itemName) const {
-    for (const auto& [name, value] : items)
-        if (name == itemName) return value;
+    for (const auto& [entryName, entryValue] : items)
+        if (entryName == itemName) return entryValue;
     return std::nullopt;
 }
 

@@ -1,23 +1,22 @@
 #include "engine/engine_types.h"
 
 #include "engine/anim/anim_types.h"
-#include "engine/audio/audio_source.h"
-#include "engine/core/reflection.h"
+#include "engine/audio/audio_types.h"
+#include "engine/nav/nav_types.h"
+#include "engine/physics/physics_types.h"
 #include "engine/render/render_types.h"
-#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_types.h"
 
 namespace vk {
 
-void RegisterUiTypes();  // engine/ui/ui_types.cpp
-void RegisterPhysicsTypes();  // engine/physics/physics_types.cpp, with engine/nav
-
+// The core and input modules have no types of their own to register.
 void RegisterEngineTypes() {
     RegisterUiTypes();
     RegisterPhysicsTypes();
+    RegisterNavTypes();
     RegisterAnimTypes();
     RegisterRenderTypes();
-    Registry::Get().Register<AudioSource>("AudioSource");
-    Registry::Get().Register<AudioListener>("AudioListener");
+    RegisterAudioTypes();
 }
 
 }  // namespace vk

@@ -9,7 +9,9 @@
 
 namespace game {
 
-// Registers every component type and static class of the game (once).
+// Registers every component type and static class of the game and of the
+// SDKs it uses, module by module (each module's Register*Types in its
+// *_types.h). Safe to call more than once.
 void RegisterTypes();
 
 // The game loads scenes by index and the main menu also by the name

@@ -30,7 +30,4 @@ struct Services {
     static void Install(Services* services);
 };
 
-// Registers the SDKs' component types (ConsentController) and enums (AdPosition).
-void RegisterTypes();
-
 }  // namespace sdk

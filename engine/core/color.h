@@ -30,7 +30,7 @@ inline constexpr Color kBlack{0, 0, 0, 1};
 inline constexpr Color kRed{1, 0, 0, 1};
 inline constexpr Color kGreen{0, 1, 0, 1};
 inline constexpr Color kBlue{0, 0, 1, 1};
-// Transparent black, as Unity's Color.clear.
+// Transparent black: (0, 0, 0, 0).
 inline constexpr Color kClear{0, 0, 0, 0};
 
 }  // namespace vk

@@ -39,15 +39,14 @@ bool Layers::SetName(int layer, std::string_view name) {
     return true;
 }
 
-uint32_t Layers::GetMask(std::initializer_list<std::string_view> names) {
-    uint32_t mask = 0;
-    for (std::string_view name : names) {
-        int layer = NameToLayer(name);
-        if (layer >= 0) mask |= 1u << layer;
-    }
+LayerMask Layers::GetMask(std::initializer_list<std::string_view> names) {
+    LayerMask mask;
+    for (std::string_view name : names) mask = mask | LayerMask::Of(NameToLayer(name));
     return mask;
 }
 
-void Layers::ResetNames() { Names() = DefaultNames(); }
+void Layers::ResetNames() {
+    Names() = DefaultNames();
+}
 
 }  // namespace vk

@@ -1,6 +1,6 @@
 #pragma once
-// Scalar helpers with Unity's Mathf semantics, which the game logic was tuned against.
-// Angles are degrees unless a name says radians.
+// Scalar helpers whose exact rules (stated at each) the game logic was tuned
+// against. Angles are degrees unless a name says radians.
 
 #include <cmath>
 #include <limits>
@@ -10,7 +10,7 @@ namespace vk {
 inline constexpr float kPi = 3.1415927f;
 inline constexpr float kDeg2Rad = 0.017453292f;
 inline constexpr float kRad2Deg = 57.29578f;
-// Unity's Mathf.Epsilon: the smallest positive (denormal) float, not a tolerance.
+// The smallest positive (denormal) float, not a tolerance.
 inline constexpr float kEpsilon = std::numeric_limits<float>::denorm_min();
 
 constexpr float Clamp(float v, float lo, float hi) {
@@ -48,7 +48,7 @@ inline float DeltaAngle(float a, float b) {
     return delta > 180.0f ? delta - 360.0f : delta;
 }
 
-// Unity's Sign: zero counts as positive.
+// Zero counts as positive: Sign(0) is 1.
 constexpr float Sign(float f) {
     return f >= 0.0f ? 1.0f : -1.0f;
 }
@@ -58,7 +58,7 @@ inline float MoveTowards(float current, float target, float maxDelta) {
     return current + Sign(target - current) * maxDelta;
 }
 
-// Unity's rule: equal within a millionth of the larger magnitude, or within 8 * kEpsilon near 0.
+// Equal within a millionth of the larger magnitude, or within 8 * kEpsilon near 0.
 inline bool Approximately(float a, float b) {
     float scale = std::fmax(std::fabs(a), std::fabs(b));
     return std::fabs(b - a) < std::fmax(1e-6f * scale, kEpsilon * 8.0f);

@@ -35,7 +35,7 @@ Vec3 MultiplyVector(const Mat4& a, Vec3 v);
 
 // Scale, then rotate, then translate: TRS(p, r, s) * x = p + r * Scale(s, x).
 Mat4 TRS(Vec3 position, Quat rotation, Vec3 scale);
-// General 4x4 inverse; a singular matrix gives the zero matrix, as Unity's does.
+// General 4x4 inverse; a singular matrix gives the zero matrix.
 Mat4 Inverse(const Mat4& a);
 Mat4 Transpose(const Mat4& a);
 
@@ -43,7 +43,7 @@ Mat4 Transpose(const Mat4& a);
 Mat4 Perspective(float fovYDeg, float aspect, float near, float far);
 Mat4 Orthographic(float left, float right, float bottom, float top, float near, float far);
 // Our world is left-handed (+z forward) but these projections expect OpenGL's -z forward, so the
-// view flips z as Unity's worldToCameraMatrix does: diag(1, 1, -1, 1) * inverse(camera pose).
+// view flips z: diag(1, 1, -1, 1) * inverse(camera pose).
 // The camera pose is LookRotation(target - eye, up) placed at eye, degenerate cases included.
 Mat4 LookAtView(Vec3 eye, Vec3 target, Vec3 up = kVec3Up);
 

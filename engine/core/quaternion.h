@@ -1,6 +1,6 @@
 #pragma once
-// Unit quaternions for rotations, with Unity's Quaternion semantics.
-// Left-handed world (x right, y up, z forward); all angles are degrees.
+// Unit quaternions for rotations. Left-handed world (x right, y up, z
+// forward); all angles are degrees. Each function states its own edge cases.
 
 #include "engine/core/vector.h"
 
@@ -55,8 +55,8 @@ float Angle(Quat a, Quat b);
 // Rotates z degrees about z, then x about x, then y about y (q = qy * qx * qz).
 Quat Euler(Vec3 degrees);
 Quat Euler(float xDeg, float yDeg, float zDeg);
-// The inverse of Euler, each angle in [0, 360) as Unity reads back eulerAngles
-// (x in [0, 90] or [270, 360)). At x = +-90 only y - z (or y + z) is defined; z reads back 0.
+// The inverse of Euler, each angle in [0, 360), x in [0, 90] or [270, 360).
+// At x = +-90 only y - z (or y + z) is defined; z reads back 0.
 Vec3 EulerAngles(Quat q);
 
 // A rotation of degrees about axis (any length); a zero axis gives identity.

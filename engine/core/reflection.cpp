@@ -1,5 +1,11 @@
 #include "engine/core/reflection.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+
+#include "engine/core/log.h"
+
 namespace vk {
 
 const std::string* EnumInfo::FindName(int64_t value) const {
@@ -9,8 +15,8 @@ const std::string* EnumInfo::FindName(int64_t value) const {
 }
 
 std::optional<int64_t> EnumInfo::FindValue(std::string_view itemName) const {
-    for (const auto& [name, value] : items)
-        if (name == itemName) return value;
+    for (const auto& [entryName, entryValue] : items)
+        if (entryName == itemName) return entryValue;
     return std::nullopt;
 }
 
@@ -60,15 +66,48 @@ Registry& Registry::Get() {
 
 TypeInfo& Registry::Declare(std::string_view name, const std::type_info& cpp, TypeInfo::Kind kind) {
     auto byType = byCpp_.find(cpp);
-    if (byType != byCpp_.end()) return *byType->second;
+    if (byType != byCpp_.end()) {
+        if (byType->second->name != name)
+            Log::Error("reflection", detail::GetCppName(cpp) + " is registered as \"" +
+                                         byType->second->name + "\"; the second name \"" +
+                                         std::string(name) + "\" is ignored");
+        return *byType->second;
+    }
     auto info = std::make_unique<TypeInfo>();
     info->name = std::string(name);
     info->kind = kind;
     info->cpp = &cpp;
     TypeInfo* raw = info.get();
-    types_[raw->name] = std::move(info);
+    auto taken = types_.find(name);
+    if (taken != types_.end()) {
+        // Replacing the holder would free a record its C++ type still finds.
+        Log::Error("reflection", "the type name \"" + raw->name + "\" is taken by " +
+                                     detail::GetCppName(*taken->second->cpp) + "; " +
+                                     detail::GetCppName(cpp) + " is not registered");
+        refused_.push_back(std::move(info));
+        return *raw;
+    }
+    types_.emplace(raw->name, std::move(info));
     byCpp_.emplace(cpp, raw);
     return *raw;
+}
+
+void Registry::Refuse(TypeInfo& info, std::string_view reason) {
+    if (IsRefused(info)) return;
+    Log::Error("reflection", detail::GetCppName(*info.cpp) + " (\"" + info.name +
+                                 "\") is not registered: " + std::string(reason));
+    byCpp_.erase(*info.cpp);
+    auto it = types_.find(info.name);
+    if (it != types_.end() && it->second.get() == &info) {
+        refused_.push_back(std::move(it->second));
+        types_.erase(it);
+    }
+}
+
+bool Registry::IsRefused(const TypeInfo& info) const {
+    for (const auto& refused : refused_)
+        if (refused.get() == &info) return true;
+    return false;
 }
 
 const TypeInfo* Registry::Find(std::string_view name) const {
@@ -103,8 +142,17 @@ void Registry::ResetStatics() const {
 }
 
 namespace detail {
+std::string GetCppName(const std::type_info& cpp) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> readable(
+        abi::__cxa_demangle(cpp.name(), nullptr, nullptr, &status), std::free);
+    return status == 0 && readable ? std::string(readable.get()) : std::string(cpp.name());
+}
+
 bool Mismatch(std::string* error, const char* expected, const Value& got) {
-    if (error) *error = std::string(expected) + " expected, found " + GetKindName(got.kind) + " " + got.ToString();
+    if (error)
+        *error = std::string(expected) + " expected, found " + GetKindName(got.kind) + " " +
+                 got.ToString();
     return false;
 }
 }  // namespace detail

@@ -25,6 +25,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/event.h"
+#include "engine/core/layers.h"
 #include "engine/core/ref.h"
 #include "engine/core/value.h"
 
@@ -44,10 +45,10 @@ struct EnumInfo {
 
 struct FieldType {
     ValueKind kind = ValueKind::None;
-    ValueKind element = ValueKind::None;     // the element kind of an Array
-    const std::type_info* cpp = nullptr;     // the enum, component or record type (of the element)
-    int fixedLength = -1;                    // a std::array's length; -1 = any
-    double minValue = 0, maxValue = 0;       // the range of an Int
+    ValueKind element = ValueKind::None;  // the element kind of an Array
+    const std::type_info* cpp = nullptr;  // the enum, component or record type (of the element)
+    int fixedLength = -1;                 // a std::array's length; -1 = any
+    double minValue = 0, maxValue = 0;    // the range of an Int
 };
 
 // Accessors take the instance as its root type: a Component* for components,
@@ -96,6 +97,9 @@ public:
     static Registry& Get();
 
     // Registers T (calling T::Reflect when T has one) once; later calls return the same info.
+    // A name another C++ type holds is refused with an error line naming both, and so is a
+    // type whose base (TypeBuilder::Base) is not registered yet: register bases first. A
+    // refused type is not found; what its builder adds goes nowhere.
     template <class T>
     TypeInfo& Register(std::string_view name);
     // A class with static state only (a progress store, an analytics wrapper).
@@ -120,11 +124,17 @@ public:
     // Resets the static state of every registered type.
     void ResetStatics() const;
 
-    // Creates a type record, or returns the existing one.
+    // Creates a type record, or returns the existing one; a record no lookup finds when the
+    // name belongs to another C++ type.
     TypeInfo& Declare(std::string_view name, const std::type_info& cpp, TypeInfo::Kind kind);
+    // Takes a declared type out of the lookups with an error line giving the reason. The
+    // record itself stays alive, so that builders still holding it write harmlessly.
+    void Refuse(TypeInfo& info, std::string_view reason);
+    bool IsRefused(const TypeInfo& info) const;
 
 private:
     std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> types_;
+    std::vector<std::unique_ptr<TypeInfo>> refused_;
     std::unordered_map<std::type_index, TypeInfo*> byCpp_;
     std::map<std::string, std::unique_ptr<EnumInfo>, std::less<>> enums_;
     std::unordered_map<std::type_index, EnumInfo*> enumsByCpp_;
@@ -137,6 +147,8 @@ struct Codec;
 
 namespace detail {
 bool Mismatch(std::string* error, const char* expected, const Value& got);
+// The C++ name of a type, readable ("game::Splash").
+std::string GetCppName(const std::type_info& cpp);
 template <class T>
 inline constexpr bool kIsRef = false;
 template <class T>
@@ -151,10 +163,11 @@ template <class T, size_t N>
 inline constexpr bool kIsArray<std::array<T, N>> = true;
 // Any other class is a record registered with Registry::Record.
 template <class T>
-inline constexpr bool kIsRecord = std::is_class_v<T> && !kIsRef<T> && !kIsVector<T> && !kIsArray<T> &&
-                                  !std::is_same_v<T, std::string> && !std::is_same_v<T, Vec2> &&
-                                  !std::is_same_v<T, Vec3> && !std::is_same_v<T, Color> &&
-                                  !std::is_same_v<T, ObjectRef> && !std::is_same_v<T, Event>;
+inline constexpr bool kIsRecord =
+    std::is_class_v<T> && !kIsRef<T> && !kIsVector<T> && !kIsArray<T> &&
+    !std::is_same_v<T, std::string> && !std::is_same_v<T, Vec2> && !std::is_same_v<T, Vec3> &&
+    !std::is_same_v<T, Color> && !std::is_same_v<T, ObjectRef> && !std::is_same_v<T, Event> &&
+    !std::is_same_v<T, LayerMask>;
 }  // namespace detail
 
 template <>
@@ -171,7 +184,11 @@ struct Codec<bool> {
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static FieldType Type() {
-        return {ValueKind::Int, ValueKind::None, nullptr, -1, static_cast<double>(std::numeric_limits<T>::lowest()),
+        return {ValueKind::Int,
+                ValueKind::None,
+                nullptr,
+                -1,
+                static_cast<double>(std::numeric_limits<T>::lowest()),
                 static_cast<double>(std::numeric_limits<T>::max())};
     }
     static Value Get(T v) { return Value::Int(static_cast<int64_t>(v)); }
@@ -179,7 +196,8 @@ struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, boo
         int64_t n = 0;
         if (v.kind == ValueKind::Int) {
             n = v.i;
-        } else if (v.kind == ValueKind::Float && std::fabs(v.f) < 9.0e18 && v.f == std::trunc(v.f)) {
+        } else if (v.kind == ValueKind::Float && std::fabs(v.f) < 9.0e18 &&
+                   v.f == std::trunc(v.f)) {
             n = static_cast<int64_t>(v.f);
         } else {
             return detail::Mismatch(error, "whole number", v);
@@ -251,6 +269,27 @@ struct Codec<Color> {
     }
 };
 
+// A layer mask is its bits as a number; a negative number is its 32-bit two's
+// complement (-1: every layer).
+template <>
+struct Codec<LayerMask> {
+    static FieldType Type() {
+        return {ValueKind::Int, ValueKind::None, nullptr, -1, -2147483648.0, 4294967295.0};
+    }
+    static Value Get(LayerMask v) { return Value::Int(static_cast<int64_t>(v.GetBits())); }
+    static bool Set(LayerMask& out, const Value& v, std::string* error) {
+        int64_t n = 0;
+        if (!Codec<int64_t>::Set(n, v, error)) return false;
+        if (n < -2147483648ll || n > 4294967295ll) {
+            if (error) *error = "number " + std::to_string(n) + " is not a 32-bit layer mask";
+            return false;
+        }
+        out = LayerMask(n < 0 ? static_cast<uint32_t>(static_cast<int32_t>(n))
+                              : static_cast<uint32_t>(n));
+        return true;
+    }
+};
+
 template <class E>
 struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static FieldType Type() { return {ValueKind::Enum, ValueKind::None, &typeid(E)}; }
@@ -264,7 +303,9 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
         if (v.kind == ValueKind::String || (v.kind == ValueKind::Enum && !v.s.empty())) {
             std::optional<int64_t> n = info ? info->FindValue(v.s) : std::nullopt;
             if (!n) {
-                if (error) *error = "\"" + v.s + "\" is not a name of " + (info ? info->name : "this enum");
+                if (error)
+                    *error =
+                        "\"" + v.s + "\" is not a name of " + (info ? info->name : "this enum");
                 return false;
             }
             out = static_cast<E>(*n);
@@ -308,10 +349,13 @@ struct Codec<Ref<T>> {
             out = nullptr;
             return true;
         }
-        if (v.kind != ValueKind::Component) return detail::Mismatch(error, "component reference", v);
+        if (v.kind != ValueKind::Component)
+            return detail::Mismatch(error, "component reference", v);
         Component* c = detail::ResolveComponent(v.component);
         if (c && !dynamic_cast<T*>(c)) {
-            if (error) *error = "the component is a " + c->GetTypeName() + ", not the type this field holds";
+            if (error)
+                *error =
+                    "the component is a " + c->GetTypeName() + ", not the type this field holds";
             return false;
         }
         out = Ref<T>(v.component);
@@ -353,7 +397,8 @@ struct Codec<T, std::enable_if_t<detail::kIsArray<T>>> {
     using Element = typename T::value_type;
     static FieldType Type() {
         FieldType e = Codec<Element>::Type();
-        return {ValueKind::Array, e.kind, e.cpp, static_cast<int>(std::tuple_size_v<T>), e.minValue, e.maxValue};
+        return {ValueKind::Array, e.kind,    e.cpp, static_cast<int>(std::tuple_size_v<T>),
+                e.minValue,       e.maxValue};
     }
     static Value Get(const T& v) {
         std::vector<Value> items;
@@ -384,7 +429,9 @@ template <>
 struct Codec<Event> {
     static FieldType Type() { return {ValueKind::Event}; }
     static Value Get(const Event& v) { return v.ToValue(); }
-    static bool Set(Event& out, const Value& v, std::string* error) { return out.FromValue(v, error); }
+    static bool Set(Event& out, const Value& v, std::string* error) {
+        return out.FromValue(v, error);
+    }
 };
 
 // Records: plain structs registered with Registry::Record; a Value of kind
@@ -412,28 +459,39 @@ public:
     }
     TypeInfo& GetInfo() { return info_; }
 
+    // B must be registered already; otherwise T is refused (it would lose B's fields and IsA).
     template <class B>
     TypeBuilder& Base() {
-        info_.base = Registry::Get().Find<B>();
+        static_assert(std::is_base_of_v<B, T> && !std::is_same_v<B, T>,
+                      "Base names a base class of T");
+        Registry& registry = Registry::Get();
+        info_.base = registry.Find<B>();
+        if (!info_.base && !registry.IsRefused(info_))
+            registry.Refuse(info_, "its base " + detail::GetCppName(typeid(B)) +
+                                       " is not registered yet; register the base first");
         return *this;
     }
 
     template <class M>
     TypeBuilder& Field(std::string_view name, M T::*member) {
-        Add(info_.fields, FieldInfo{std::string(name), Codec<M>::Type(),
-                                [member](const void* p) { return Codec<M>::Get(Self(p)->*member); },
-                                [member](void* p, const Value& v, std::string* e) {
-                                    return Codec<M>::Set(Self(p)->*member, v, e);
-                                }});
+        Add(info_.fields,
+            FieldInfo{std::string(name), Codec<M>::Type(),
+                      [member](const void* p) { return Codec<M>::Get(Self(p)->*member); },
+                      [member](void* p, const Value& v, std::string* e) {
+                          return Codec<M>::Set(Self(p)->*member, v, e);
+                      }});
         return *this;
     }
 
     // A property read and written through the type's own accessors.
     template <class V>
-    TypeBuilder& Property(std::string_view name, V (T::*getter)() const, void (T::*setter)(V) = nullptr) {
+    TypeBuilder& Property(std::string_view name, V (T::*getter)() const,
+                          void (T::*setter)(V) = nullptr) {
         using Plain = std::remove_cvref_t<V>;
-        FieldInfo f{std::string(name), Codec<Plain>::Type(),
-                    [getter](const void* p) { return Codec<Plain>::Get((Self(p)->*getter)()); }, {}};
+        FieldInfo f{std::string(name),
+                    Codec<Plain>::Type(),
+                    [getter](const void* p) { return Codec<Plain>::Get((Self(p)->*getter)()); },
+                    {}};
         if (setter) {
             f.set = [setter](void* p, const Value& v, std::string* e) {
                 Plain value{};
@@ -448,19 +506,22 @@ public:
 
     template <class M>
     TypeBuilder& StaticField(std::string_view name, M* variable) {
-        Add(info_.staticFields, FieldInfo{std::string(name), Codec<M>::Type(),
-                                      [variable](const void*) { return Codec<M>::Get(*variable); },
-                                      [variable](void*, const Value& v, std::string* e) {
-                                          return Codec<M>::Set(*variable, v, e);
-                                      }});
+        Add(info_.staticFields,
+            FieldInfo{std::string(name), Codec<M>::Type(),
+                      [variable](const void*) { return Codec<M>::Get(*variable); },
+                      [variable](void*, const Value& v, std::string* e) {
+                          return Codec<M>::Set(*variable, v, e);
+                      }});
         return *this;
     }
 
     template <class V>
     TypeBuilder& StaticProperty(std::string_view name, V (*getter)(), void (*setter)(V) = nullptr) {
         using Plain = std::remove_cvref_t<V>;
-        FieldInfo f{std::string(name), Codec<Plain>::Type(),
-                    [getter](const void*) { return Codec<Plain>::Get(getter()); }, {}};
+        FieldInfo f{std::string(name),
+                    Codec<Plain>::Type(),
+                    [getter](const void*) { return Codec<Plain>::Get(getter()); },
+                    {}};
         if (setter) {
             f.set = [setter](void*, const Value& v, std::string* e) {
                 Plain value{};
@@ -474,22 +535,26 @@ public:
     }
 
     TypeBuilder& Method(std::string_view name, void (T::*method)()) {
-        Add(info_.methods, MethodInfo{std::string(name), false, [method](void* p, int) { (Self(p)->*method)(); }});
+        Add(info_.methods,
+            MethodInfo{std::string(name), false, [method](void* p, int) { (Self(p)->*method)(); }});
         return *this;
     }
 
     TypeBuilder& Method(std::string_view name, void (T::*method)(int)) {
-        Add(info_.methods, MethodInfo{std::string(name), true, [method](void* p, int n) { (Self(p)->*method)(n); }});
+        Add(info_.methods, MethodInfo{std::string(name), true,
+                                      [method](void* p, int n) { (Self(p)->*method)(n); }});
         return *this;
     }
 
     TypeBuilder& StaticMethod(std::string_view name, void (*method)()) {
-        Add(info_.staticMethods, MethodInfo{std::string(name), false, [method](void*, int) { method(); }});
+        Add(info_.staticMethods,
+            MethodInfo{std::string(name), false, [method](void*, int) { method(); }});
         return *this;
     }
 
     TypeBuilder& StaticMethod(std::string_view name, void (*method)(int)) {
-        Add(info_.staticMethods, MethodInfo{std::string(name), true, [method](void*, int n) { method(n); }});
+        Add(info_.staticMethods,
+            MethodInfo{std::string(name), true, [method](void*, int n) { method(n); }});
         return *this;
     }
 
@@ -512,13 +577,17 @@ private:
 };
 
 template <class T>
-concept Reflectable = requires(TypeBuilder<T>& b) { T::Reflect(b); };
+concept Reflectable = requires(TypeBuilder<T>& b) {
+    T::Reflect(b);
+};
 
 template <class T>
 TypeInfo& Registry::Register(std::string_view name) {
     if (const TypeInfo* existing = Find(typeid(T))) return const_cast<TypeInfo&>(*existing);
     TypeInfo& info = Declare(name, typeid(T), TypeInfo::Kind::Component);
-    static_assert(std::is_base_of_v<Component, T>, "Register is for components; use Static or Record");
+    static_assert(std::is_base_of_v<Component, T>,
+                  "Register is for components; use Static or Record");
+    if (IsRefused(info)) return info;
     if constexpr (!std::is_abstract_v<T>) info.create = [] { return std::make_unique<T>(); };
     // &T::Update names Component::Update exactly when T does not override it.
     info.hasFixedUpdate = !std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
@@ -542,7 +611,8 @@ TypeBuilder<T> Registry::Record(std::string_view name) {
 }
 
 template <class E>
-const EnumInfo& Registry::Enum(std::string_view name, std::vector<std::pair<std::string, int64_t>> items) {
+const EnumInfo& Registry::Enum(std::string_view name,
+                               std::vector<std::pair<std::string, int64_t>> items) {
     auto it = enumsByCpp_.find(typeid(E));
     if (it != enumsByCpp_.end()) return *it->second;
     auto info = std::make_unique<EnumInfo>(EnumInfo{std::string(name), std::move(items)});
@@ -567,8 +637,8 @@ Value Codec<T, std::enable_if_t<detail::kIsRecord<T>>>::Get(const T& v) {
 }
 
 template <class T>
-bool Codec<T, std::enable_if_t<detail::kIsRecord<T>>>::Set(
-    T& out, const Value& v, std::string* error) {
+bool Codec<T, std::enable_if_t<detail::kIsRecord<T>>>::Set(T& out, const Value& v,
+                                                           std::string* error) {
     if (v.kind != ValueKind::Struct) return detail::Mismatch(error, "record", v);
     const TypeInfo* info = Registry::Get().Find(typeid(T));
     if (!info) {

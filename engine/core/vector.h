@@ -1,5 +1,6 @@
 #pragma once
-// 2, 3 and 4 component float vectors with Unity's Vector semantics.
+// 2, 3 and 4 component float vectors. The rules the game logic was tuned
+// against (Normalize's cut-off, the ranges of angles) are stated at each.
 // World space is left-handed: x right, y up, z forward.
 
 #include <cmath>
@@ -214,7 +215,7 @@ inline float Distance(Vec4 a, Vec4 b) {
     return Length(a - b);
 }
 
-// Unity's cut-off: anything no longer than 1e-5 has no usable direction and becomes zero.
+// Anything no longer than 1e-5 has no usable direction and normalizes to zero.
 inline constexpr float kNormalizeMinLength = 1e-5f;
 inline Vec2 Normalize(Vec2 v) {
     float len = Length(v);

@@ -2,6 +2,7 @@
 
 #include "engine/core/world.h"
 #include "engine/nav/nav_mesh.h"
+#include "engine/nav/nav_system.h"
 
 namespace vk {
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/layers.h"
 #include "engine/core/reflection.h"
 
 namespace vk {
@@ -42,10 +43,10 @@ public:
     float cellSize = 0;
     // The voxel size up; 0: half the cell size.
     float cellHeight = 0;
-    // Layer names whose colliders count; empty: every layer.
-    std::vector<std::string> layers;
-    // Layer names whose colliders are obstacles only.
-    std::vector<std::string> obstacleLayers;
+    // The layers whose colliders count; every layer by default.
+    LayerMask layers = LayerMask::Everything();
+    // The layers whose colliders are obstacles only.
+    LayerMask obstacleLayers;
 
     ~NavMeshSurface() override;
     static void Reflect(TypeBuilder<NavMeshSurface>& t);
@@ -61,6 +62,13 @@ public:
 
 private:
     friend class NavSystem;
+    // Scene files name the layers: an empty list of `layers` is every layer; an
+    // unknown name is an error line and is left out.
+    std::vector<std::string> GetLayerNames() const;
+    void SetLayerNames(std::vector<std::string> names);
+    std::vector<std::string> GetObstacleLayerNames() const;
+    void SetObstacleLayerNames(std::vector<std::string> names);
+
     NavSystem* system_ = nullptr;
 };
 

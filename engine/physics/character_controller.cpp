@@ -6,6 +6,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_internal.h"
+#include "engine/physics/physics_system.h"
 
 namespace vk {
 

@@ -10,7 +10,7 @@
 //   if (controller.IsGrounded()) verticalSpeed = 0; else verticalSpeed -= 9.81f * dt;
 //
 // The capsule's centre is the object's position plus `center` (turned with
-// the object), as Unity's; it stays upright, and scale is ignored.
+// the object); the capsule stays upright, and scale is ignored.
 
 #include <cstdint>
 

@@ -8,6 +8,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_internal.h"
+#include "engine/physics/physics_system.h"
 #include "engine/physics/rigidbody.h"
 
 namespace vk {

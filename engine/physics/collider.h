@@ -10,10 +10,12 @@
 //   SphereCollider    radius (scaled by the largest axis of the object's scale)
 //   CapsuleCollider   radius, height (end to end), direction (the long axis)
 //   MeshCollider      a static triangle mesh: vertices + indices, or a named
-//                     primitive ("Cube", "Plane", "Quad" as Unity's)
+//                     primitive: "Cube" (1 m, centred), "Plane" (10 m square in
+//                     x and z, facing +y) or "Quad" (1 m square in x and y,
+//                     facing -z)
 //
-// Triangles wind as Unity's: seen from the front they turn clockwise, so
-// Cross(b - a, c - a) points out of the front face.
+// Triangles wind clockwise seen from the front, so Cross(b - a, c - a)
+// points out of the front face.
 
 #include <cstdint>
 #include <string>

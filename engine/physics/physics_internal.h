@@ -17,6 +17,7 @@
 #include "engine/physics/bullet.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
+#include "engine/physics/physics_system.h"
 #include "engine/physics/rigidbody.h"
 
 namespace vk::detail {

@@ -1,3 +1,5 @@
+#include "engine/physics/physics_system.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -33,8 +35,8 @@ float AxisOf(Vec3 v, Axis axis) {
     return axis == Axis::X ? v.x : (axis == Axis::Y ? v.y : v.z);
 }
 
-// Unity's drag divides the velocity by (1 + drag * dt) each step; Bullet
-// multiplies it by (1 - damping)^dt.
+// Our drag divides the velocity by (1 + drag * dt) each step; Bullet's
+// damping multiplies it by (1 - damping)^dt.
 float DragToDamping(float drag, float dt) {
     if (drag <= 0 || dt <= 0) return 0;
     return Clamp(1.0f - std::pow(1.0f + drag * dt, -1.0f / dt), 0.0f, 1.0f);
@@ -179,7 +181,7 @@ struct SingleRay : btCollisionWorld::RayResultCallback {
 
 // Walks the broadphase's boxes along the ray and keeps the nearest collider hit.
 struct RayQuery : btBroadphaseRayCallback {
-    RayQuery(const btVector3& a, const btVector3& b, uint32_t mask, QueryTriggers triggers)
+    RayQuery(const btVector3& a, const btVector3& b, LayerMask mask, QueryTriggers triggers)
         : from(a), to(b), layerMask(mask), hitTriggers(triggers) {
         const btVector3 dir = (to - from).normalized();
         for (int n = 0; n < 3; ++n) {
@@ -194,7 +196,7 @@ struct RayQuery : btBroadphaseRayCallback {
         const PhysicsEntry* entry = EntryOf(object);
         if (!entry || entry->group->object->IsDestroyed()) return true;
         if (entry->trigger && hitTriggers == QueryTriggers::Ignore) return true;
-        if (!(layerMask & (1u << entry->group->object->GetLayer()))) return true;
+        if (!layerMask.Contains(entry->group->object->GetLayer())) return true;
         const btTransform& pose = object->getWorldTransform();
         const btCollisionShape* shape = object->getCollisionShape();
         if (shape->isCompound()) {
@@ -237,7 +239,7 @@ struct RayQuery : btBroadphaseRayCallback {
     }
 
     btVector3 from, to;
-    uint32_t layerMask;
+    LayerMask layerMask;
     QueryTriggers hitTriggers;
     btScalar fraction = 1;
     btVector3 normal{0, 0, 0};
@@ -251,7 +253,7 @@ struct TriggerCallback : btCollisionWorld::ContactResultCallback {
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const PhysicsEntry* entry = EntryOf(proxy);
         if (!entry || entry->group == self.group) return false;
-        // As in Unity, a pair counts when one side moves: a rigid body or a character.
+        // A pair counts only when one side moves: a rigid body or a character.
         return HasBody(*self.group) || HasBody(*entry->group) || entry->character;
     }
 
@@ -637,7 +639,7 @@ void PhysicsSystem::FixedStep(World& /*world*/, float dt) {
 }
 
 bool PhysicsSystem::Raycast(Vec3 origin, Vec3 direction, RaycastHit* hit, float maxDistance,
-                            uint32_t layerMask, QueryTriggers triggers) {
+                            LayerMask layerMask, QueryTriggers triggers) {
     const float length = Length(direction);
     if (!(length > 1e-6f) || !(maxDistance > 0) || !std::isfinite(length)) return false;
     impl_->PrepareQuery();
@@ -759,12 +761,11 @@ void PhysicsSystem::SetVelocity(Rigidbody& body, Vec3 velocity, bool angular) {
     g->body->activate(true);
 }
 
-void PhysicsSystem::AddForce(Rigidbody& body, Vec3 force, int mode) {
+void PhysicsSystem::AddForce(Rigidbody& body, Vec3 force, ForceMode m) {
     impl_->Prepare();
     PhysicsGroup* g = body.group_;
     if (!g || !g->dynamic) return;
     const float dt = impl_->world.GetClock().GetFixedDeltaTime();
-    const auto m = static_cast<ForceMode>(mode);
     if (g->freeBody) {
         // A free body has no solver: forces act as the impulse of one step.
         if (m == ForceMode::Force) g->pendingForce += force * (dt / body.mass_);
@@ -794,13 +795,13 @@ void PhysicsSystem::WakeUp(Rigidbody& body) {
 // ---- Physics ----
 
 bool Physics::Raycast(World& world, Vec3 origin, Vec3 direction, float maxDistance,
-                      uint32_t layerMask, QueryTriggers triggers) {
+                      LayerMask layerMask, QueryTriggers triggers) {
     return world.GetSystem<PhysicsSystem>().Raycast(origin, direction, nullptr, maxDistance,
                                                     layerMask, triggers);
 }
 
 bool Physics::Raycast(World& world, Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance,
-                      uint32_t layerMask, QueryTriggers triggers) {
+                      LayerMask layerMask, QueryTriggers triggers) {
     hit = {};
     return world.GetSystem<PhysicsSystem>().Raycast(origin, direction, &hit, maxDistance, layerMask,
                                                     triggers);

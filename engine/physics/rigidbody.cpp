@@ -2,6 +2,7 @@
 
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
+#include "engine/physics/physics_system.h"
 
 namespace vk {
 
@@ -99,7 +100,7 @@ void Rigidbody::SetAngularVelocity(Vec3 radiansPerSecond) {
 void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
     if (isKinematic_) return;
     if (group_) {
-        system_->AddForce(*this, force, static_cast<int>(mode));
+        system_->AddForce(*this, force, mode);
         return;
     }
     // Not in the world yet: what acts at once still counts.

@@ -40,7 +40,7 @@ public:
     bool IsKinematic() const { return isKinematic_; }
     // On: the body stops at once (velocities go to zero) and follows its transform.
     void SetIsKinematic(bool kinematic);
-    // Unity's drag: each step the velocity is divided by (1 + drag * dt).
+    // Each step the velocity is divided by (1 + drag * dt).
     float GetDrag() const { return drag_; }
     void SetDrag(float drag);
     float GetAngularDrag() const { return angularDrag_; }

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "engine/core/color.h"
+#include "engine/core/layers.h"
 #include "engine/core/matrix.h"
 #include "engine/core/reflection.h"
 #include "engine/ui/rect_transform.h"
@@ -37,14 +38,12 @@ public:
     float depth = 0;  // draw order: lower first
     CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1};
-    // Layers it draws: bit n for layer n; -1 draws every layer.
-    int cullingMask = -1;
+    // The layers it draws.
+    LayerMask cullingMask = LayerMask::Everything();
 
     static void Reflect(TypeBuilder<Camera>& t);
 
-    bool DrawsLayer(int layer) const {
-        return layer >= 0 && layer < 32 && (static_cast<uint32_t>(cullingMask) >> layer & 1u);
-    }
+    bool DrawsLayer(int layer) const { return cullingMask.Contains(layer); }
     // The rectangle in screen pixels, y from the top as the UI has it; the
     // fractions are clamped to the screen.
     Rect GetPixelRect(Vec2 screen) const;

@@ -349,8 +349,7 @@ private:
         gl::FrontFace(GL_CW);
         gl::Disable(GL_BLEND);
         BeginMeshes(scene, camera, viewProjection);
-        const uint32_t mask = static_cast<uint32_t>(camera.cullingMask);
-        auto shown = [mask](int layer) { return layer >= 0 && layer < 32 && (mask >> layer & 1u); };
+        auto shown = [mask = camera.cullingMask](int layer) { return mask.Contains(layer); };
         for (size_t n : opaque_)
             if (shown(scene.meshes[n].layer)) DrawMesh(scene.meshes[n]);
 

@@ -24,7 +24,7 @@ struct CameraView {
     Vec3 position;  // the eye, in world space
     CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
     Color backgroundColor;
-    int cullingMask = -1;
+    LayerMask cullingMask = LayerMask::Everything();
 };
 
 struct MeshDraw {

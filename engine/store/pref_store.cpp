@@ -38,7 +38,8 @@ constexpr std::array<uint32_t, 256> MakeCrcTable() {
 }
 constexpr std::array<uint32_t, 256> kCrcTable = MakeCrcTable();
 
-// CRC-32 as in zlib and PNG, so the file can be checked with common tools.
+// CRC-32 with the reflected polynomial 0xEDB88320, starting from and finally
+// xored with 0xFFFFFFFF (the one zlib and PNG use), so common tools check the file.
 uint32_t Crc32(std::string_view data) {
     uint32_t c = 0xFFFFFFFFu;
     for (char ch : data) c = kCrcTable[(c ^ static_cast<unsigned char>(ch)) & 0xFF] ^ (c >> 8);

@@ -1,3 +1,5 @@
+#include "engine/ui/ui_types.h"
+
 #include "engine/core/reflection.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"

@@ -16,7 +16,8 @@ enum class BannerStatus : uint8_t {
     Hide = 1,
 };
 
-// Registers both with the reflection registry (once).
+// Both enumerations and the ad manager (MobAdsNetwork) in the reflection
+// registry.
 void RegisterAdTypes();
 
 }  // namespace game

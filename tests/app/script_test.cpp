@@ -15,6 +15,7 @@
 #include "sdk/primary/primary_ads.h"
 #include "sdk/secondary/secondary_ads.h"
 #include "sdk/services.h"
+#include "sdk/sdk_types.h"
 #include "tests/support/world_context.h"
 
 namespace {
@@ -236,7 +237,7 @@ protected:
     void SetUp() override {
         vk::Log::SetEcho(false);
         vk::RegisterEngineTypes();
-        sdk::RegisterTypes();
+        sdk::RegisterSdkTypes();
         vk::Registry::Get().Register<AdCaller>("AdCaller");
         vk::Audio::SetAssetDir(VESSIK_SOURCE_DIR "/assets");
         vk::Registry::Get().Enum<Mood>("Mood", {{"Calm", 0}, {"Angry", 1}});

@@ -10,6 +10,7 @@
 #include "sdk/primary/consent_controller.h"
 #include "sdk/primary/primary_ads.h"
 #include "sdk/services.h"
+#include "sdk/sdk_types.h"
 #include "tests/sdk/sim_world.h"
 #include "tests/support/fresh_folder.h"
 
@@ -20,7 +21,7 @@ using sdktest::SimWorld;
 
 class SdkConsent : public ::testing::Test {
 protected:
-    void SetUp() override { sdk::RegisterTypes(); }
+    void SetUp() override { sdk::RegisterSdkTypes(); }
     void TearDown() override { sdk::Services::Install(nullptr); }
     vktest::FreshFolder dir{"consent"};
 };

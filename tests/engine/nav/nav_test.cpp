@@ -12,6 +12,7 @@
 #include "engine/nav/nav_mesh.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/nav_mesh_surface.h"
+#include "engine/nav/nav_system.h"
 #include "tests/engine/physics/physics_world.h"
 
 using vk::Vec3;

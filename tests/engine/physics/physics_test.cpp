@@ -20,8 +20,8 @@ class PhysicsRaycast : public vktest::WorldTest<vktest::PhysicsWorld> {};
 class PhysicsTrigger : public vktest::WorldTest<vktest::PhysicsWorld> {};
 class PhysicsBody : public vktest::WorldTest<vktest::PhysicsWorld> {};
 
-constexpr uint32_t kDefaultMask = vk::Layers::kDefaultRaycastMask;
-constexpr uint32_t kUiBit = 1u << 5;
+constexpr vk::LayerMask kDefaultMask = vk::Layers::kDefaultRaycastMask;
+constexpr vk::LayerMask kUiBit = vk::LayerMask::Of(5);
 
 TEST_F(PhysicsRaycast, LengthsLayerMasksAndTriggersDecideWhatIsHit) {
     // Lanes along +z, one a row of targets: x 0 a box whose face is 10.5 away;
@@ -48,7 +48,7 @@ TEST_F(PhysicsRaycast, LengthsLayerMasksAndTriggersDecideWhatIsHit) {
         float lane;
         float directionLength;
         float maxDistance;
-        uint32_t mask;
+        vk::LayerMask mask;
         vk::QueryTriggers triggers;
         const char* hit;  // nullptr: nothing
         float distance;

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace vk {
+
+// NavMeshSurface, NavMeshModifier and NavMeshAgent in the reflection
+// registry. Called by RegisterEngineTypes.
+void RegisterNavTypes();
+
+}  // namespace vk

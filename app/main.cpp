@@ -21,6 +21,10 @@ int main(int argc, char** argv) {
         std::fputs(app::GetUsage(), stdout);
         return 0;
     }
+    if (options->scriptHelp != app::ScriptHelp::None) {
+        std::fputs(app::GetScriptHelp(options->scriptHelp).c_str(), stdout);
+        return 0;
+    }
     if (options->version) {
         std::printf("vessik %s\n", VESSIK_VERSION);
         return 0;

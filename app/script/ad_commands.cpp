@@ -14,26 +14,37 @@ std::optional<Failure> ExpectBanner(Session& s, const Command& c) {
     if (!c.isStatic)
         if (auto failure = s.LiveInstance(*c.type, owner)) return failure;
     const std::string name = c.type->name + "." + c.field->name;
-    std::optional<sdk::BannerInfo> banner = Session::GetAds()->FindBanner(sdk::BannerViewAddress(c.field->get(owner)));
+    std::optional<sdk::BannerInfo> banner =
+        Session::GetAds()->FindBanner(sdk::BannerViewAddress(c.field->get(owner)));
     std::string found = "none";
     if (banner) {
         const std::string at = std::string(" at ") + sdk::GetAdPositionName(banner->position);
         switch (banner->state) {
-            case sdk::BannerInfo::State::Loaded: found = (banner->visible ? "shown" : "hidden") + at; break;
-            case sdk::BannerInfo::State::Loading: found = "still loading" + at; break;
-            case sdk::BannerInfo::State::Failed: found = "failed to load (" + banner->error + ")" + at; break;
-            case sdk::BannerInfo::State::Empty: found = "never loaded" + at; break;
+            case sdk::BannerInfo::State::Loaded:
+                found = (banner->visible ? "shown" : "hidden") + at;
+                break;
+            case sdk::BannerInfo::State::Loading:
+                found = "still loading" + at;
+                break;
+            case sdk::BannerInfo::State::Failed:
+                found = "failed to load (" + banner->error + ")" + at;
+                break;
+            case sdk::BannerInfo::State::Empty:
+                found = "never loaded" + at;
+                break;
         }
     }
     bool ok = false;
     if (c.text == "absent")
         ok = !banner;
-    else if (banner && banner->state == sdk::BannerInfo::State::Loaded && banner->visible == (c.text == "shown"))
+    else if (banner && banner->state == sdk::BannerInfo::State::Loaded &&
+             banner->visible == (c.text == "shown"))
         ok = !c.position || *c.position == banner->position;
     if (ok) return std::nullopt;
-    return Failure{"expected the banner in " + name + " " + c.text +
-                   (c.position ? std::string(" at ") + sdk::GetAdPositionName(*c.position) : std::string()) +
-                   ", found " + (banner ? "it " : "") + found};
+    return Failure{
+        "expected the banner in " + name + " " + c.text +
+        (c.position ? std::string(" at ") + sdk::GetAdPositionName(*c.position) : std::string()) +
+        ", found " + (banner ? "it " : "") + found};
 }
 
 bool ReadExpectBanner(LineReader& r, Command& c) {
@@ -56,8 +67,9 @@ bool ReadExpectBanner(LineReader& r, Command& c) {
         if (c.text == "absent") return r.Fail("expect banner: an absent banner has no position");
         c.position = r[4].quoted ? std::nullopt : sdk::ParseAdPosition(r[4].text);
         if (!c.position)
-            return r.Fail("expect banner: \"" + r[4].text +
-                          "\" is not top, bottom, top-left, top-right, bottom-left, bottom-right or center");
+            return r.Fail(
+                "expect banner: \"" + r[4].text +
+                "\" is not top, bottom, top-left, top-right, bottom-left, bottom-right or center");
     }
     return true;
 }
@@ -86,34 +98,39 @@ std::vector<CommandSpec> GetAdCommands() {
         {
             .words = "ads",
             .usage = "ads ...",
-            .meaning = "how the simulated ad networks behave, and the player's hands on an ad: the table below",
+            .meaning = "how the simulated ad networks behave, and the player's hands on an ad: the "
+                       "`ads` lines "
+                       "of \"The simulated ad networks\" in docs/play-scripts.md",
             .read =
                 [](LineReader& r, Command& c) {
                     std::vector<sdk::AdsWord> words;
-                    for (size_t n = 1; n < r.GetCount(); ++n) words.push_back({r[n].text, r[n].quoted});
+                    for (size_t n = 1; n < r.GetCount(); ++n)
+                        words.push_back({r[n].text, r[n].quoted});
                     std::string error;
                     if (!sdk::ParseAdsCommand(words, c.ads, error)) return r.Fail(error);
                     // The player's hands on an ad (ads close, ads reward) act on the running game.
                     c.prepares = !c.ads.NeedsRunningGame();
                     return true;
                 },
-            .run =
-                [](Session&, const Command& c) -> std::optional<Failure> {
-                    sdk::AdSimulation* ads = Session::GetAds();
-                    std::string error;
-                    if (ads && !ads->Apply(c.ads, error)) return Failure{error};
-                    return std::nullopt;
-                },
+            .run = [](Session&, const Command& c) -> std::optional<Failure> {
+                sdk::AdSimulation* ads = Session::GetAds();
+                std::string error;
+                if (ads && !ads->Apply(c.ads, error)) return Failure{error};
+                return std::nullopt;
+            },
             .prepares = true,
             .needs = Needs::Ads,
         },
         {
             .words = "expect banner",
             .usage = "expect banner Type.field shown|hidden|absent [POSITION]",
-            .meaning = "the banner view in that field (of the live `Type`, or static): loaded and on screen, "
-                       "loaded but hidden, or no view; POSITION `top`, `bottom`, `top-left`, `top-right`, "
-                       "`bottom-left`, `bottom-right`, `center`. A view still loading or that failed to load is "
-                       "neither shown nor hidden",
+            .meaning =
+                "the banner view in that field (of the live `Type`, or static): loaded and on "
+                "screen, "
+                "loaded but hidden, or no view; POSITION `top`, `bottom`, `top-left`, `top-right`, "
+                "`bottom-left`, `bottom-right`, `center`. A view still loading or that failed to "
+                "load is "
+                "neither shown nor hidden",
             .read = ReadExpectBanner,
             .run = ExpectBanner,
             .expectation = true,
@@ -122,16 +139,18 @@ std::vector<CommandSpec> GetAdCommands() {
         {
             .words = "expect fullscreen",
             .usage = "expect fullscreen none|interstitial|rewarded|appopen|\"placement\"",
-            .meaning = "the full-screen ad on screen: a primary kind, or the secondary network's placement",
+            .meaning = "the full-screen ad on screen: a primary kind, or the secondary network's "
+                       "placement",
             .read =
                 [](LineReader& r, Command& c) {
                     if (!r.Need(3)) return false;
                     c.text = r[2].text;
                     c.flag = r[2].quoted;
-                    if (!c.flag && c.text != "none" && c.text != "interstitial" && c.text != "rewarded" &&
-                        c.text != "appopen")
-                        return r.Fail("expect fullscreen: \"" + c.text +
-                                      "\" is not none, interstitial, rewarded, appopen or a \"placement\"");
+                    if (!c.flag && c.text != "none" && c.text != "interstitial" &&
+                        c.text != "rewarded" && c.text != "appopen")
+                        return r.Fail(
+                            "expect fullscreen: \"" + c.text +
+                            "\" is not none, interstitial, rewarded, appopen or a \"placement\"");
                     return true;
                 },
             .run = ExpectFullscreen,
@@ -141,8 +160,9 @@ std::vector<CommandSpec> GetAdCommands() {
         {
             .words = "expect count ad-load",
             .usage = "expect count ad-load banner|interstitial|rewarded|appopen|\"placement\" N",
-            .meaning = "load requests the ad networks received since launch, of a primary kind or for a "
-                       "secondary placement",
+            .meaning =
+                "load requests the ad networks received since launch, of a primary kind or for a "
+                "secondary placement",
             .read =
                 [](LineReader& r, Command& c) {
                     int64_t n = 0;
@@ -153,24 +173,25 @@ std::vector<CommandSpec> GetAdCommands() {
                         c.adKind = sdk::ParseAdKind(r[3].text);
                         if (!c.adKind)
                             return r.Fail("expect count ad-load: \"" + r[3].text +
-                                          "\" is not banner, interstitial, rewarded, appopen or a \"placement\"");
+                                          "\" is not banner, interstitial, rewarded, appopen or a "
+                                          "\"placement\"");
                     }
                     if (!LineReader::ParseInt(r[4], n) || n < 0)
                         return r.Fail("expect count: \"" + r[4].text + "\" is not a count");
                     c.number = static_cast<double>(n);
                     return true;
                 },
-            .run =
-                [](Session&, const Command& c) -> std::optional<Failure> {
-                    sdk::AdSimulation* ads = Session::GetAds();
-                    const int n = c.adKind ? ads->CountLoads(*c.adKind) : ads->CountPlacementLoads(c.text);
-                    if (n == static_cast<int>(c.number)) return std::nullopt;
-                    return Failure{"expected " + std::to_string(static_cast<int>(c.number)) +
-                                   " load requests for " +
-                                   (c.adKind ? std::string(sdk::GetName(*c.adKind)) + " ads"
-                                             : "placement " + Quote(c.text)) +
-                                   ", found " + std::to_string(n)};
-                },
+            .run = [](Session&, const Command& c) -> std::optional<Failure> {
+                sdk::AdSimulation* ads = Session::GetAds();
+                const int n =
+                    c.adKind ? ads->CountLoads(*c.adKind) : ads->CountPlacementLoads(c.text);
+                if (n == static_cast<int>(c.number)) return std::nullopt;
+                return Failure{"expected " + std::to_string(static_cast<int>(c.number)) +
+                               " load requests for " +
+                               (c.adKind ? std::string(sdk::GetName(*c.adKind)) + " ads"
+                                         : "placement " + Quote(c.text)) +
+                               ", found " + std::to_string(n)};
+            },
             .expectation = true,
             .needs = Needs::Ads,
         },

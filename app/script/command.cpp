@@ -71,7 +71,9 @@ bool RegisterCommand(CommandSpec spec) {
     return true;
 }
 
-const std::deque<CommandSpec>& GetCommands() { return Table(); }
+const std::deque<CommandSpec>& GetCommands() {
+    return Table();
+}
 
 const CommandSpec* FindCommand(const std::vector<Word>& line) {
     const CommandSpec* best = nullptr;
@@ -98,8 +100,10 @@ std::string GetCommandHelp(HelpFormat format) {
             out += expectations ? "| expectation | holds when |\n" : "| command | meaning |\n";
             out += "|---|---|\n";
         } else {
-            out += expectations ? "\nExpectations (each fails the script with status 1 when it does not hold):\n"
-                                : "Play-script commands, one a line (docs/play-scripts.md says more):\n";
+            out += expectations
+                       ? "\nExpectations (each fails the script with status 1 when it does not "
+                         "hold):\n"
+                       : "Play-script commands, one a line (docs/play-scripts.md says more):\n";
         }
         for (const CommandSpec& spec : Table()) {
             if (spec.usage.empty() || spec.expectation != expectations) continue;

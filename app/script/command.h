@@ -30,7 +30,9 @@ struct Failure {
     std::string message;
 };
 
-inline std::string Quote(const std::string& s) { return "\"" + s + "\""; }
+inline std::string Quote(const std::string& s) {
+    return "\"" + s + "\"";
+}
 
 // One line's words, read into a command; every helper reports its mistake
 // with Fail and returns false.

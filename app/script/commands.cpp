@@ -21,7 +21,9 @@ vk::NetworkReachability ToReachability(const std::string& name) {
 }
 
 // A line of the command's words alone.
-bool ReadNothing(LineReader& r, Command&) { return r.Need(1); }
+bool ReadNothing(LineReader& r, Command&) {
+    return r.Need(1);
+}
 
 std::optional<Failure> Tap(Session& s, const Command& c) {
     vk::GameObject* object = nullptr;
@@ -30,8 +32,10 @@ std::optional<Failure> Tap(Session& s, const Command& c) {
     const std::string name = object->GetPath();
     if (!button) return Failure{"tap: " + name + " is not a button"};
     if (!object->IsActiveInHierarchy()) return Failure{"tap: the button " + name + " is inactive"};
-    if (!button->IsActiveAndEnabled()) return Failure{"tap: the button " + name + " is switched off"};
-    if (!button->IsInteractable()) return Failure{"tap: the button " + name + " is not interactable"};
+    if (!button->IsActiveAndEnabled())
+        return Failure{"tap: the button " + name + " is switched off"};
+    if (!button->IsInteractable())
+        return Failure{"tap: the button " + name + " is not interactable"};
     vk::UiSystem& ui = s.GetApp().GetUi();
     ui.SetScreenSize(kScreen);
     std::optional<vk::Rect> rect = ui.GetScreenRect(*object);
@@ -43,7 +47,8 @@ std::optional<Failure> Tap(Session& s, const Command& c) {
                        ", which covers the game"};
     vk::UiSystem::Hit hit = ui.HitTest(centre);
     if (hit.button != button) {
-        std::string lands = hit.graphic ? hit.graphic->GetGameObject().GetPath() : "nothing that takes a touch";
+        std::string lands =
+            hit.graphic ? hit.graphic->GetGameObject().GetPath() : "nothing that takes a touch";
         return Failure{"tap: the touch at the centre of " + name + " lands on " + lands};
     }
     ui.PointerDown(0, centre);
@@ -54,7 +59,8 @@ std::optional<Failure> Tap(Session& s, const Command& c) {
 // A script's reference value ("/Root/Child" or none) as the field wants it.
 std::optional<Failure> ResolveValue(Session& s, const Command& c, vk::Value& out) {
     out = c.value;
-    if (c.value.kind != vk::ValueKind::Object && c.value.kind != vk::ValueKind::Component) return std::nullopt;
+    if (c.value.kind != vk::ValueKind::Object && c.value.kind != vk::ValueKind::Component)
+        return std::nullopt;
     vk::GameObject* object = nullptr;
     if (c.value.s != "none") {
         object = s.GetWorld().Find(c.value.s);
@@ -66,9 +72,12 @@ std::optional<Failure> ResolveValue(Session& s, const Command& c, vk::Value& out
     }
     vk::ComponentId id;
     if (object) {
-        const vk::TypeInfo* wanted = c.field->type.cpp ? vk::Registry::Get().Find(*c.field->type.cpp) : nullptr;
+        const vk::TypeInfo* wanted =
+            c.field->type.cpp ? vk::Registry::Get().Find(*c.field->type.cpp) : nullptr;
         vk::Component* component = wanted ? object->GetComponent(*wanted) : nullptr;
-        if (!component) return Failure{c.value.s + " has no " + (wanted ? wanted->name : "such") + " component"};
+        if (!component)
+            return Failure{c.value.s + " has no " + (wanted ? wanted->name : "such") +
+                           " component"};
         id = component->GetId();
     }
     out = vk::Value::Component(id);
@@ -89,8 +98,8 @@ std::optional<Failure> Set(Session& s, const Command& c) {
 std::optional<Failure> Screenshot(Session& s, const Command& c) {
     const RunnerOptions& options = s.GetOptions();
     if (!options.screenshot) {
-        std::fprintf(stderr, "%s:%d: screenshot %s skipped: no window\n", s.GetFile().c_str(), c.line,
-                     c.text.c_str());
+        std::fprintf(stderr, "%s:%d: screenshot %s skipped: no window\n", s.GetFile().c_str(),
+                     c.line, c.text.c_str());
         return std::nullopt;
     }
     std::string error;
@@ -102,10 +111,17 @@ std::optional<Failure> Screenshot(Session& s, const Command& c) {
 std::optional<Failure> SetPref(Session& s, const Command& c) {
     vk::PrefStore& prefs = s.GetApp().GetPrefs();
     switch (c.pref.kind) {
-        case PrefValue::Kind::Int: prefs.SetInt(c.text, c.pref.intValue); break;
-        case PrefValue::Kind::Float: prefs.SetFloat(c.text, c.pref.floatValue); break;
-        case PrefValue::Kind::Text: prefs.SetString(c.text, c.pref.text); break;
-        case PrefValue::Kind::Absent: break;
+        case PrefValue::Kind::Int:
+            prefs.SetInt(c.text, c.pref.intValue);
+            break;
+        case PrefValue::Kind::Float:
+            prefs.SetFloat(c.text, c.pref.floatValue);
+            break;
+        case PrefValue::Kind::Text:
+            prefs.SetString(c.text, c.pref.text);
+            break;
+        case PrefValue::Kind::Absent:
+            break;
     }
     return std::nullopt;
 }
@@ -122,18 +138,18 @@ std::vector<CommandSpec> GetPlayCommands() {
                 [](LineReader& r, Command& c) {
                     if (!r.Need(2)) return false;
                     if (!LineReader::ParseNumber(r[1], c.number) || c.number < 0)
-                        return r.Fail("wait: \"" + r[1].text + "\" is not a number of seconds (0 or more)");
+                        return r.Fail("wait: \"" + r[1].text +
+                                      "\" is not a number of seconds (0 or more)");
                     return true;
                 },
-            .run =
-                [](Session& s, const Command& c) -> std::optional<Failure> {
-                    vk::App& app = s.GetApp();
-                    vk::Clock& clock = s.GetWorld().GetClock();
-                    const double until = clock.GetRealtime() + c.number;
-                    const double slack = app.GetFrameStep() * 1e-3;
-                    while (app.IsRunning() && clock.GetRealtime() + slack < until) s.Frame();
-                    return std::nullopt;
-                },
+            .run = [](Session& s, const Command& c) -> std::optional<Failure> {
+                vk::App& app = s.GetApp();
+                vk::Clock& clock = s.GetWorld().GetClock();
+                const double until = clock.GetRealtime() + c.number;
+                const double slack = app.GetFrameStep() * 1e-3;
+                while (app.IsRunning() && clock.GetRealtime() + slack < until) s.Frame();
+                return std::nullopt;
+            },
         },
         {
             .words = "frames",
@@ -144,23 +160,26 @@ std::vector<CommandSpec> GetPlayCommands() {
                     int64_t n = 0;
                     if (!r.Need(2)) return false;
                     if (!LineReader::ParseInt(r[1], n) || n < 0 || n > 100000000)
-                        return r.Fail("frames: \"" + r[1].text + "\" is not a whole number of frames");
+                        return r.Fail("frames: \"" + r[1].text +
+                                      "\" is not a whole number of frames");
                     c.number = static_cast<double>(n);
                     return true;
                 },
-            .run =
-                [](Session& s, const Command& c) -> std::optional<Failure> {
-                    for (int n = 0; n < static_cast<int>(c.number); ++n) s.Frame();
-                    return std::nullopt;
-                },
+            .run = [](Session& s, const Command& c) -> std::optional<Failure> {
+                for (int n = 0; n < static_cast<int>(c.number); ++n) s.Frame();
+                return std::nullopt;
+            },
         },
         {
             .words = "tap",
             .usage = "tap TARGET",
-            .meaning = "a touch at the centre of the button on a 1280 × 720 screen; fails if the button is "
-                       "missing, inactive, not interactable, or the touch lands on something else (named), a "
+            .meaning = "a touch at the centre of the button on a 1280 × 720 screen; fails if the "
+                       "button is "
+                       "missing, inactive, not interactable, or the touch lands on something else "
+                       "(named), a "
                        "full-screen ad included",
-            .read = [](LineReader& r, Command& c) { return r.Need(2) && r.ReadTarget(r[1], true, c.target); },
+            .read = [](LineReader& r,
+                       Command& c) { return r.Need(2) && r.ReadTarget(r[1], true, c.target); },
             .run = Tap,
         },
         {
@@ -169,17 +188,17 @@ std::vector<CommandSpec> GetPlayCommands() {
             .meaning = "call a public method of the live `Type` (as a scene event would)",
             .read =
                 [](LineReader& r, Command& c) {
-                    if (r.GetCount() != 2 && r.GetCount() != 3) return r.Fail("usage: call Type.Method [N]");
+                    if (r.GetCount() != 2 && r.GetCount() != 3)
+                        return r.Fail("usage: call Type.Method [N]");
                     return r.ReadCall(c);
                 },
-            .run =
-                [](Session& s, const Command& c) -> std::optional<Failure> {
-                    vk::Component* owner = nullptr;
-                    if (!c.isStatic)
-                        if (auto failure = s.LiveInstance(*c.type, owner)) return failure;
-                    c.method->call(owner, c.argument.value_or(0));
-                    return std::nullopt;
-                },
+            .run = [](Session& s, const Command& c) -> std::optional<Failure> {
+                vk::Component* owner = nullptr;
+                if (!c.isStatic)
+                    if (auto failure = s.LiveInstance(*c.type, owner)) return failure;
+                c.method->call(owner, c.argument.value_or(0));
+                return std::nullopt;
+            },
         },
         {
             .words = "set",
@@ -192,9 +211,11 @@ std::vector<CommandSpec> GetPlayCommands() {
         {
             .words = "axis",
             .usage = "axis NAME VALUE",
-            .meaning = "hold the named input axis (`Horizontal`, `Vertical`, `\"Mouse X\"`, `\"Mouse Y\"`) at "
-                       "VALUE, from -1 to 1, as a held key or stick would, until the script sets it again "
-                       "(`axis NAME 0` lets go); a `restart` or `kill` lets go of every axis",
+            .meaning =
+                "hold the named input axis (`Horizontal`, `Vertical`, `\"Mouse X\"`, `\"Mouse "
+                "Y\"`) at "
+                "VALUE, from -1 to 1, as a held key or stick would, until the script sets it again "
+                "(`axis NAME 0` lets go); a `restart` or `kill` lets go of every axis",
             .read =
                 [](LineReader& r, Command& c) {
                     if (!r.Need(3)) return false;
@@ -204,12 +225,11 @@ std::vector<CommandSpec> GetPlayCommands() {
                         return r.Fail("axis: \"" + r[2].text + "\" is not a number from -1 to 1");
                     return true;
                 },
-            .run =
-                [](Session& s, const Command& c) -> std::optional<Failure> {
-                    // Held, as a key or a stick would be, until the script sets it again.
-                    s.GetWorld().GetSystem<vk::Input>().SetAxis(c.text, static_cast<float>(c.number));
-                    return std::nullopt;
-                },
+            .run = [](Session& s, const Command& c) -> std::optional<Failure> {
+                // Held, as a key or a stick would be, until the script sets it again.
+                s.GetWorld().GetSystem<vk::Input>().SetAxis(c.text, static_cast<float>(c.number));
+                return std::nullopt;
+            },
         },
         {
             .words = "network",
@@ -219,39 +239,38 @@ std::vector<CommandSpec> GetPlayCommands() {
                 [](LineReader& r, Command& c) {
                     if (!r.Need(2)) return false;
                     if (r[1].text != "online" && r[1].text != "carrier" && r[1].text != "offline")
-                        return r.Fail("network: \"" + r[1].text + "\" is not online, carrier or offline");
+                        return r.Fail("network: \"" + r[1].text +
+                                      "\" is not online, carrier or offline");
                     c.text = r[1].text;
                     return true;
                 },
-            .run =
-                [](Session& s, const Command& c) -> std::optional<Failure> {
-                    s.SetNetwork(ToReachability(c.text));
-                    return std::nullopt;
-                },
+            .run = [](Session& s, const Command& c) -> std::optional<Failure> {
+                s.SetNetwork(ToReachability(c.text));
+                return std::nullopt;
+            },
             .prepares = true,
         },
         {
             .words = "background",
             .usage = "background",
-            .meaning = "the app goes to the background: pause notifications, the store flushed; no frames run "
+            .meaning = "the app goes to the background: pause notifications, the store flushed; no "
+                       "frames run "
                        "while away, real time passes",
             .read = ReadNothing,
-            .run =
-                [](Session& s, const Command&) -> std::optional<Failure> {
-                    s.GetApp().SetBackground(true);
-                    return std::nullopt;
-                },
+            .run = [](Session& s, const Command&) -> std::optional<Failure> {
+                s.GetApp().SetBackground(true);
+                return std::nullopt;
+            },
         },
         {
             .words = "foreground",
             .usage = "foreground",
             .meaning = "the app comes back from the background",
             .read = ReadNothing,
-            .run =
-                [](Session& s, const Command&) -> std::optional<Failure> {
-                    s.GetApp().SetBackground(false);
-                    return std::nullopt;
-                },
+            .run = [](Session& s, const Command&) -> std::optional<Failure> {
+                s.GetApp().SetBackground(false);
+                return std::nullopt;
+            },
         },
         {
             .words = "pref set",
@@ -274,31 +293,32 @@ std::vector<CommandSpec> GetPlayCommands() {
         {
             .words = "restart",
             .usage = "restart",
-            .meaning = "quit and launch again on the same data folder with fresh static state; the `network` "
+            .meaning = "quit and launch again on the same data folder with fresh static state; the "
+                       "`network` "
                        "and `ads` settings carry over",
             .read = ReadNothing,
-            .run =
-                [](Session& s, const Command&) -> std::optional<Failure> {
-                    s.Relaunch(true);
-                    return std::nullopt;
-                },
+            .run = [](Session& s, const Command&) -> std::optional<Failure> {
+                s.Relaunch(true);
+                return std::nullopt;
+            },
         },
         {
             .words = "kill",
             .usage = "kill",
             .meaning = "`restart` without the quit and its flush",
             .read = ReadNothing,
-            .run =
-                [](Session& s, const Command&) -> std::optional<Failure> {
-                    s.Relaunch(false);
-                    return std::nullopt;
-                },
+            .run = [](Session& s, const Command&) -> std::optional<Failure> {
+                s.Relaunch(false);
+                return std::nullopt;
+            },
         },
         {
             .words = "screenshot",
             .usage = "screenshot FILE",
-            .meaning = "in a window: the frame as it stands now, as a PNG file (a path from the current folder); "
-                       "a file that cannot be written fails the line. Headless: skipped, with a note on stderr",
+            .meaning = "in a window: the frame as it stands now, as a PNG file (a path from the "
+                       "current folder); "
+                       "a file that cannot be written fails the line. Headless: skipped, with a "
+                       "note on stderr",
             .read =
                 [](LineReader& r, Command& c) {
                     if (!r.Need(2)) return false;

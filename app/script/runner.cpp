@@ -159,14 +159,15 @@ std::optional<Failure> Session::LiveInstance(const vk::TypeInfo& type, vk::Compo
         return std::nullopt;
     }
     return Failure{live.empty() ? "there is no live " + type.name
-                                : "there are " + std::to_string(live.size()) + " live " + type.name +
-                                      " components, not one"};
+                                : "there are " + std::to_string(live.size()) + " live " +
+                                      type.name + " components, not one"};
 }
 
 vk::GameObject* Session::ObjectOf(const vk::Value& v) {
     if (v.kind == vk::ValueKind::Object) return vk::detail::ResolveObject(v.object);
     if (v.kind == vk::ValueKind::Component)
-        if (vk::Component* c = vk::detail::ResolveComponent(v.component)) return &c->GetGameObject();
+        if (vk::Component* c = vk::detail::ResolveComponent(v.component))
+            return &c->GetGameObject();
     return nullptr;
 }
 
@@ -189,7 +190,8 @@ std::optional<Failure> Session::Resolve(const Target& t, vk::GameObject*& out, s
             }
             if (t.index >= 0) {
                 if (static_cast<size_t>(t.index) >= value.items.size()) {
-                    why = t.text + ": the array has " + std::to_string(value.items.size()) + " elements";
+                    why = t.text + ": the array has " + std::to_string(value.items.size()) +
+                          " elements";
                     return std::nullopt;
                 }
                 value = value.items[static_cast<size_t>(t.index)];
@@ -198,19 +200,22 @@ std::optional<Failure> Session::Resolve(const Target& t, vk::GameObject*& out, s
             if (!out) why = t.text + " is empty";
             return std::nullopt;
         }
-        case Target::Kind::Handler: return ResolveHandler(t, out, why);
+        case Target::Kind::Handler:
+            return ResolveHandler(t, out, why);
     }
     return std::nullopt;
 }
 
 // The button whose click binding calls the method on the live instance.
-std::optional<Failure> Session::ResolveHandler(const Target& t, vk::GameObject*& out, std::string& why) {
+std::optional<Failure> Session::ResolveHandler(const Target& t, vk::GameObject*& out,
+                                               std::string& why) {
     vk::Component* owner = nullptr;
     if (auto failure = LiveInstance(*t.type, owner)) return failure;
     vk::Button* found = nullptr;
     for (vk::Button* button : GetWorld().FindObjectsOfType<vk::Button>(true)) {
         for (const vk::EventBinding& b : button->onClick.GetBindings()) {
-            if (b.kind != vk::EventBinding::Kind::Call || b.method != t.method || !(b.target == owner->GetId()))
+            if (b.kind != vk::EventBinding::Kind::Call || b.method != t.method ||
+                !(b.target == owner->GetId()))
                 continue;
             if (t.argument && b.argument != *t.argument) continue;
             // Several buttons may call it; the one a player can reach wins.
@@ -219,8 +224,10 @@ std::optional<Failure> Session::ResolveHandler(const Target& t, vk::GameObject*&
                 found = button;
         }
     }
-    if (found) out = &found->GetGameObject();
-    else why = "no button calls " + t.text;
+    if (found)
+        out = &found->GetGameObject();
+    else
+        why = "no button calls " + t.text;
     return std::nullopt;
 }
 

@@ -80,14 +80,18 @@ bool IsReference(const vk::FieldType& t) {
 
 }  // namespace
 
-bool LineReader::Fail(std::string message) { return Fail(line_, std::move(message)); }
+bool LineReader::Fail(std::string message) {
+    return Fail(line_, std::move(message));
+}
 
 bool LineReader::Fail(int line, std::string message) {
     errors_.push_back({line, std::move(message)});
     return false;
 }
 
-bool LineReader::Need(size_t count) { return Need(count, spec_->usage); }
+bool LineReader::Need(size_t count) {
+    return Need(count, spec_->usage);
+}
 
 bool LineReader::Need(size_t count, const std::string& usage) {
     if (words_->size() == count) return true;
@@ -135,7 +139,8 @@ bool LineReader::ReadTarget(const Word& word, bool forTap, Target& t) {
     // Type.Method(n): the button whose click calls it.
     if (size_t paren = member.find('('); paren != std::string::npos) {
         if (!forTap) return Fail(line_, "Type.Method(n) names a button only for tap");
-        if (member.back() != ')') return Fail(line_, "\"" + word.text + "\": a handler is Type.Method(n)");
+        if (member.back() != ')')
+            return Fail(line_, "\"" + word.text + "\": a handler is Type.Method(n)");
         int64_t n = 0;
         Word inner{member.substr(paren + 1, member.size() - paren - 2), false};
         if (!ParseInt(inner, n) || n < INT32_MIN || n > INT32_MAX)
@@ -164,10 +169,12 @@ bool LineReader::ReadTarget(const Word& word, bool forTap, Target& t) {
             const vk::FieldType& ft = field->type;
             bool ok = index < 0 ? IsReference(ft)
                                 : ft.kind == vk::ValueKind::Array &&
-                                      (ft.element == vk::ValueKind::Object || ft.element == vk::ValueKind::Component);
+                                      (ft.element == vk::ValueKind::Object ||
+                                       ft.element == vk::ValueKind::Component);
             if (!ok)
-                return Fail(line_, t.type->name + "." + member + (index < 0 ? " does not refer to an object" :
-                                                                              " is not an array of objects"));
+                return Fail(line_, t.type->name + "." + member +
+                                       (index < 0 ? " does not refer to an object"
+                                                  : " is not an array of objects"));
             t.kind = isStatic ? Target::Kind::StaticField : Target::Kind::Field;
             t.field = field;
             t.index = index;
@@ -177,8 +184,8 @@ bool LineReader::ReadTarget(const Word& word, bool forTap, Target& t) {
     if (forTap && index < 0) {
         if (const vk::MethodInfo* method = t.type->FindMethod(member)) {
             if (method->takesInt && !t.argument)
-                return Fail(line_, t.type->name + "." + member + " takes an int: tap " + t.type->name + "." +
-                                       member + "(n)");
+                return Fail(line_, t.type->name + "." + member + " takes an int: tap " +
+                                       t.type->name + "." + member + "(n)");
             if (!method->takesInt && t.argument)
                 return Fail(line_, t.type->name + "." + member + " takes no argument");
             t.kind = Target::Kind::Handler;
@@ -186,7 +193,8 @@ bool LineReader::ReadTarget(const Word& word, bool forTap, Target& t) {
             return true;
         }
     }
-    return Fail(line_, t.type->name + " has no " + (forTap ? "field or method" : "field") + " \"" + member + "\"");
+    return Fail(line_, t.type->name + " has no " + (forTap ? "field or method" : "field") + " \"" +
+                           member + "\"");
 }
 
 bool LineReader::SplitMember(const Word& word, const vk::TypeInfo*& type, std::string& member) {
@@ -209,8 +217,9 @@ bool LineReader::ReadCall(Command& c) {
     }
     if (!c.method) return Fail(line_, c.type->name + " has no method \"" + member + "\"");
     if (c.method->takesInt != (w.size() == 3))
-        return Fail(line_, c.type->name + "." + member + (c.method->takesInt ? " takes an int argument" :
-                                                                                " takes no argument"));
+        return Fail(line_,
+                    c.type->name + "." + member +
+                        (c.method->takesInt ? " takes an int argument" : " takes no argument"));
     if (w.size() == 3) {
         int64_t n = 0;
         if (!ParseInt(w[2], n) || n < INT32_MIN || n > INT32_MAX)
@@ -221,7 +230,8 @@ bool LineReader::ReadCall(Command& c) {
 }
 
 // A script value for a field of this type.
-bool LineReader::ReadValue(const Word& word, const vk::FieldType& type, const std::string& what, vk::Value& out) {
+bool LineReader::ReadValue(const Word& word, const vk::FieldType& type, const std::string& what,
+                           vk::Value& out) {
     double number = 0;
     int64_t whole = 0;
     switch (type.kind) {
@@ -231,12 +241,14 @@ bool LineReader::ReadValue(const Word& word, const vk::FieldType& type, const st
             out = vk::Value::Bool(word.text == "true");
             return true;
         case vk::ValueKind::Int:
-            if (!ParseInt(word, whole) || whole < type.minValue || whole > type.maxValue)
+            if (!ParseInt(word, whole) || static_cast<double>(whole) < type.minValue ||
+                static_cast<double>(whole) > type.maxValue)
                 return Fail(line_, what + " is a whole number, not \"" + word.text + "\"");
             out = vk::Value::Int(whole);
             return true;
         case vk::ValueKind::Float:
-            if (!ParseNumber(word, number)) return Fail(line_, what + " is a number, not \"" + word.text + "\"");
+            if (!ParseNumber(word, number))
+                return Fail(line_, what + " is a number, not \"" + word.text + "\"");
             out = vk::Value::Float(number);
             return true;
         case vk::ValueKind::String:
@@ -247,7 +259,8 @@ bool LineReader::ReadValue(const Word& word, const vk::FieldType& type, const st
             const vk::EnumInfo* info = type.cpp ? vk::Registry::Get().FindEnum(*type.cpp) : nullptr;
             std::optional<int64_t> value = info ? info->FindValue(word.text) : std::nullopt;
             if (word.quoted || !value)
-                return Fail(line_, "\"" + word.text + "\" is not a name of " + (info ? info->name : "the enum"));
+                return Fail(line_, "\"" + word.text + "\" is not a name of " +
+                                       (info ? info->name : "the enum"));
             out = vk::Value::Enum(*value, word.text);
             return true;
         }
@@ -260,7 +273,8 @@ bool LineReader::ReadValue(const Word& word, const vk::FieldType& type, const st
             out.kind = type.kind;
             return true;
         default:
-            return Fail(line_, what + " (" + vk::GetKindName(type.kind) + ") cannot be written by a script");
+            return Fail(line_, what + " (" + vk::GetKindName(type.kind) +
+                                   ") cannot be written by a script");
     }
 }
 
@@ -274,8 +288,8 @@ bool LineReader::ReadFieldValue(const Word& member, const Word& value, bool writ
     }
     if (!c.field) return Fail(line_, c.type->name + " has no field \"" + name + "\"");
     if (sdk::IsBannerViewField(c.field->type))
-        return Fail(line_, c.type->name + "." + name +
-                               " holds a banner view: check it with expect banner");
+        return Fail(
+            line_, c.type->name + "." + name + " holds a banner view: check it with expect banner");
     if (writes && !c.field->set) return Fail(line_, c.type->name + "." + name + " is read-only");
     return ReadValue(value, c.field->type, c.type->name + "." + name, c.value);
 }
@@ -292,7 +306,8 @@ bool LineReader::ReadPref(const Word& word, bool allowAbsent, PrefValue& out) {
     }
     int64_t whole = 0;
     if (ParseInt(word, whole)) {
-        if (whole < INT32_MIN || whole > INT32_MAX) return Fail(line_, "the number " + word.text + " does not fit an int");
+        if (whole < INT32_MIN || whole > INT32_MAX)
+            return Fail(line_, "the number " + word.text + " does not fit an int");
         out.kind = PrefValue::Kind::Int;
         out.intValue = static_cast<int>(whole);
         return true;

@@ -1,10 +1,10 @@
 #include "app/script/script.h"
 
-#include "app/script/command.h"
-
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+
+#include "app/script/command.h"
 
 namespace app::script {
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "app/script/command.h"
 #include "app/script/script.h"
 
 namespace app {
@@ -25,6 +26,8 @@ const char* GetUsage() {
            "  --script FILE      play a script and check what the game does (exit 0, 1 or 2);\n"
            "                     without --headless every frame is drawn in a window where one opens\n"
            "  --trace FILE       with --script: write every observable effect there, one JSON object a line\n"
+           "  --script-help      list the play-script commands and expectations, then exit\n"
+           "                     (--script-help=markdown: as the tables of docs/play-scripts.md)\n"
            "  --ads \"LINE\"       how the simulated ad networks behave, as a play script's ads line\n"
            "                     without the word ads (--ads 'primary interstitial nofill after 1'); repeatable\n"
            "  --scene FILE       open this scene file instead of scene 0\n"
@@ -32,6 +35,12 @@ const char* GetUsage() {
            "  --check            check every scene of the build list and every prefab, then exit\n"
            "  --help             show this text\n"
            "  --version          show the version\n";
+}
+
+std::string GetScriptHelp(ScriptHelp format) {
+    if (format == ScriptHelp::None) return {};
+    return script::GetCommandHelp(format == ScriptHelp::Markdown ? script::HelpFormat::Markdown
+                                                                 : script::HelpFormat::Text);
 }
 
 namespace {
@@ -151,6 +160,13 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
         } else if (flag == "--help" || flag == "-h") {
             if (!noValue()) return std::nullopt;
             options.help = true;
+        } else if (flag == "--script-help") {
+            // A value only in the one spelling, so that `--script-help FILE` stays an error.
+            if (inlineValue && *inlineValue != "markdown") {
+                error = "--script-help: \"" + *inlineValue + "\" is not markdown";
+                return std::nullopt;
+            }
+            options.scriptHelp = inlineValue ? ScriptHelp::Markdown : ScriptHelp::Text;
         } else if (flag == "--version") {
             if (!noValue()) return std::nullopt;
             options.version = true;

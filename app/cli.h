@@ -12,6 +12,10 @@ namespace app {
 
 using vk::NetworkReachability;
 
+// `--script-help`: the play-script commands as text, or as the Markdown
+// tables of docs/play-scripts.md (`--script-help=markdown`).
+enum class ScriptHelp : uint8_t { None, Text, Markdown };
+
 struct Options {
     bool headless = false;
     std::optional<double> seconds;  // run this much clock time, then quit
@@ -32,11 +36,14 @@ struct Options {
     bool analytics = false;
     bool check = false;
     bool help = false;
+    ScriptHelp scriptHelp = ScriptHelp::None;
     bool version = false;
 };
 
 // nullopt with `error` set when an argument is unknown or a value is bad.
 std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
 const char* GetUsage();
+// What `--script-help` prints.
+std::string GetScriptHelp(ScriptHelp format);
 
 }  // namespace app

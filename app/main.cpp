@@ -26,6 +26,10 @@ int main(int argc, char** argv) {
         std::fputs(app::GetUsage(), stdout);
         return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
     }
+    if (options->scriptHelp != app::ScriptHelp::None) {
+        std::fputs(app::GetScriptHelp(options->scriptHelp).c_str(), stdout);
+        return 0;
+    }
     if (options->version) {
         std::printf("vessik %s\n", VESSIK_VERSION);
         return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;

@@ -1,7 +1,9 @@
 #pragma once
 // Play scripts: one command a line, read and checked as a whole before the
-// game launches. The commands and what they mean: docs/play-scripts.md.
+// game launches. The commands and what they mean: docs/play-scripts.md; their
+// table: command.h.
 
+#include <any>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,48 +14,6 @@
 #include "sdk/primary/primary_ads.h"
 
 namespace app::script {
-
-enum class Op : uint8_t {
-    Wait,
-    Frames,
-    Tap,
-    Call,
-    Set,
-    Network,
-    Background,
-    Foreground,
-    PrefSet,
-    Restart,
-    Kill,
-    Axis,
-    ExpectScene,
-    ExpectActive,
-    ExpectInactive,
-    ExpectMissing,
-    ExpectInteractable,
-    ExpectNotInteractable,
-    ExpectText,
-    ExpectPlaying,
-    ExpectNotPlaying,
-    ExpectPref,
-    ExpectField,
-    ExpectTimescale,
-    ExpectAudioPause,
-    ExpectLog,
-    ExpectNoLog,
-    ExpectEvent,
-    ExpectUrl,
-    ExpectCountLog,
-    ExpectCountEvent,
-    ExpectCountLoads,
-    // The simulated ad networks.
-    Ads,
-    ExpectBanner,
-    ExpectFullscreen,
-    ExpectCountAdLoad,
-    // A picture of the window (skipped headless).
-    Screenshot,
-};
 
 // What a command's TARGET names.
 struct Target {
@@ -83,10 +43,16 @@ struct PrefValue {
     std::string ToString() const;
 };
 
+struct CommandSpec;
+
+// A line as read: which command it is, and the data its reader filled in.
 struct Command {
-    Op op;
+    const CommandSpec* spec = nullptr;
     int line = 0;
     std::string source;  // the line as written
+    // Before the first command that does not, it runs in the launch (the
+    // command's entry says which may; `ads close` and `ads reward` never do).
+    bool prepares = false;
     Target target;
     const vk::TypeInfo* type = nullptr;      // call, set, expect field, expect banner
     const vk::FieldInfo* field = nullptr;    // set, expect field, expect banner
@@ -102,6 +68,7 @@ struct Command {
     sdk::AdsCommand ads;                     // ads
     std::optional<sdk::AdPosition> position;  // expect banner
     std::optional<sdk::AdKind> adKind;  // expect count ad-load; unset: the placement in `text`
+    std::any data;  // a registered command's own data, when the fields above do not fit it
 };
 
 struct Script {

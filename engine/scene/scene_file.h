@@ -47,15 +47,12 @@ public:
     size_t GetObjectCount() const;
     const std::string& GetName() const;
 
-    // What was read, kept for instantiation (defined in scene_file.cpp).
+    // What was read, kept for instantiation (defined in scene_loader.h).
     struct Impl;
     explicit SceneFile(std::unique_ptr<Impl> impl);
 
 private:
     std::unique_ptr<Impl> impl_;
 };
-
-// The objects of the world (the persistent ones too, when asked) as a scene file.
-std::string WriteSceneFile(const World& world, bool includePersistent = false);
 
 }  // namespace vk

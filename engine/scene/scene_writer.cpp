@@ -3,6 +3,8 @@
 // JSON tree first and prints it afterwards: the choice between one line and a
 // block depends on what a value holds, which is only known once it is built.
 
+#include "engine/scene/scene_writer.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <charconv>
@@ -19,7 +21,6 @@
 #include "engine/core/quaternion.h"
 #include "engine/core/reflection.h"
 #include "engine/core/world.h"
-#include "engine/scene/scene_file.h"
 #include "engine/ui/rect_transform.h"
 
 namespace vk {

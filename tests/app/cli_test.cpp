@@ -18,6 +18,9 @@ TEST(CommandLine, AcceptsEveryFlagInBothSpellings) {
     EXPECT_EQ(options->network, vk::NetworkReachability::ReachableViaCarrierDataNetwork);
     EXPECT_EQ(options->decimalSeparator, ",");
     EXPECT_EQ(app::ParseCommandLine({}, error)->decimalSeparator, ".");
+    EXPECT_EQ(app::ParseCommandLine({"--script-help"}, error)->scriptHelp, app::ScriptHelp::Text);
+    EXPECT_EQ(app::ParseCommandLine({"--script-help=markdown"}, error)->scriptHelp,
+              app::ScriptHelp::Markdown);
     // The Arabic decimal separator, one character of two bytes.
     EXPECT_EQ(app::ParseCommandLine({"--decimal-separator=\u066b"}, error)->decimalSeparator,
               "\u066b");
@@ -51,6 +54,8 @@ TEST(CommandLine, BadArgumentsAreNamed) {
         {{"--screenshot", "a.png", "--seconds", "1", "--headless"},
          "--screenshot needs the window"},
         {{"--screenshot", "a.png", "--script", "s.play"}, "use the script's screenshot lines"},
+        // the help of the play-script commands comes as text or as the doc's tables
+        {{"--script-help=html"}, "--script-help: \"html\" is not markdown"},
     };
     for (const Case& c : cases) {
         std::string error;

@@ -1,5 +1,7 @@
 #include "app/script/runner.h"
 
+#include "app/script/command.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,6 +18,7 @@
 #include "sdk/secondary/secondary_ads.h"
 #include "sdk/services.h"
 #include "sdk/sdk_types.h"
+#include "tests/run_command.h"
 #include "tests/support/world_context.h"
 
 namespace {
@@ -745,6 +748,117 @@ TEST_F(Script, AxisHoldsANamedInputAxisUntilItIsSetAgain) {
         EXPECT_NE(errors[0].message.find(b.message), std::string::npos)
             << b.line << ": " << errors[0].message;
     }
+}
+
+// The help and the doc are made from the entries: an entry whose usage line
+// starts with other words than it reads would teach a line that fails.
+TEST(ScriptCommands, EveryEntryReadsTheWordsItsUsageShowsAndCanRun) {
+    for (const app::script::CommandSpec& spec : app::script::GetCommands()) {
+        EXPECT_TRUE(spec.read) << spec.words;
+        if (spec.usage.empty()) continue;  // the message for lines that match no longer entry
+        EXPECT_TRUE(spec.run) << spec.words;
+        EXPECT_EQ(spec.usage.rfind(spec.words, 0), 0u) << spec.usage;
+        EXPECT_TRUE(spec.usage.size() == spec.words.size() || spec.usage[spec.words.size()] == ' ')
+            << spec.usage;
+        EXPECT_FALSE(spec.meaning.empty()) << spec.words;
+    }
+}
+
+// docs/play-scripts.md lists the commands of the game's own table.
+TEST(ScriptCommands, TheDocListsEveryCommandAsTheGameDoes) {
+    testutil::CommandResult help =
+        testutil::RunCommand(std::string(VESSIK_BINARY) + " --script-help=markdown");
+    ASSERT_EQ(help.status, 0) << help.output;
+    std::ifstream in(VESSIK_SOURCE_DIR "/docs/play-scripts.md");
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string doc = text.str();
+    const size_t begin = doc.find("<!-- commands: begin");
+    const size_t end = doc.find("<!-- commands: end");
+    ASSERT_NE(begin, std::string::npos);
+    ASSERT_NE(end, std::string::npos);
+    const size_t first = doc.find('\n', begin) + 1;
+    EXPECT_EQ(doc.substr(first, end - first), help.output)
+        << "docs/play-scripts.md differs from the commands' table: run tools/script_doc.sh";
+    for (const app::script::CommandSpec& spec : app::script::GetCommands()) {
+        if (spec.usage.empty()) continue;
+        EXPECT_NE(doc.find("| `" + spec.words), std::string::npos) << spec.words;
+    }
+}
+
+// What a kit would add: a command of its own and an expectation under the
+// built-in "expect", each one entry, with no change to the reader or runner.
+TEST_F(Script, ARegisteredCommandReadsRunsAndShowsInTheHelp) {
+    using app::script::CommandSpec;
+    using app::script::Failure;
+    static bool registered = false;
+    if (!registered) {
+        registered = true;
+        ASSERT_TRUE(app::script::RegisterCommand({
+            .words = "greet",
+            .usage = "greet NAME",
+            .meaning = "log a greeting",
+            .read =
+                [](app::script::LineReader& r, app::script::Command& c) {
+                    if (!r.Need(2)) return false;
+                    c.data = r[1].text;
+                    return true;
+                },
+            .run = [](app::script::Session& s,
+                      const app::script::Command& c) -> std::optional<Failure> {
+                vk::Log::Info("test", "hello " + std::any_cast<std::string>(c.data) + " in " +
+                                          s.GetWorld().GetActiveSceneName());
+                return std::nullopt;
+            },
+        }));
+        ASSERT_TRUE(app::script::RegisterCommand({
+            .words = "expect greeting",
+            .usage = "expect greeting NAME",
+            .meaning = "a greeting was logged",
+            .read =
+                [](app::script::LineReader& r, app::script::Command& c) {
+                    if (!r.Need(3)) return false;
+                    c.text = r[2].text;
+                    return true;
+                },
+            .run = [](app::script::Session&,
+                      const app::script::Command& c) -> std::optional<Failure> {
+                for (const vk::LogLine& line : vk::Log::GetLines())
+                    if (line.text.starts_with("hello " + c.text)) return std::nullopt;
+                return Failure{"no greeting for " + c.text};
+            },
+            .expectation = true,
+        }));
+    }
+    // Words that are taken stay with their entry.
+    EXPECT_FALSE(
+        app::script::RegisterCommand({.words = "greet", .usage = "greet", .meaning = "again"}));
+    EXPECT_FALSE(
+        app::script::RegisterCommand({.words = "expect  scene", .usage = "x", .meaning = "x"}));
+
+    struct Case {
+        const char* script;
+        int status;
+        const char* message;
+    };
+    const Case cases[] = {
+        // runs in order with the built-in lines, its expectation counted
+        {"greet Ana\nexpect greeting Ana\nexpect log \"hello Ana in Menu\"", 0,
+         "passed (2 expectations)"},
+        {"expect greeting Ana", 1, "test.play:1: no greeting for Ana"},
+        // its reader's messages, and the built-in ones beside it
+        {"greet", 2, "usage: greet NAME"},
+        {"expect greetings Ana", 2, "unknown expectation \"greetings\""},
+    };
+    for (const Case& c : cases) {
+        app::script::RunResult result = Run(c.script);
+        EXPECT_EQ(result.status, c.status) << c.script << "\n" << result.message;
+        EXPECT_NE(result.message.find(c.message), std::string::npos) << c.script << "\n"
+                                                                     << result.message;
+    }
+    const std::string help = app::script::GetCommandHelp(app::script::HelpFormat::Text);
+    EXPECT_NE(help.find("  greet NAME\n      log a greeting\n"), std::string::npos) << help;
+    EXPECT_GT(help.find("expect greeting NAME"), help.find("Expectations")) << help;
 }
 
 }  // namespace

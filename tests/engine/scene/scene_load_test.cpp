@@ -101,4 +101,31 @@ TEST_F(SceneLoad, NegativeNumbersReachIntFields) {
     EXPECT_TRUE(vk::Log::GetLines().empty()) << vk::Log::GetLines().front().text;
 }
 
+// Each pair of hex digits is one channel; without the fourth pair the colour is opaque.
+TEST_F(SceneLoad, HexColoursFillEveryChannelTheyWrite) {
+    struct Case {
+        const char* text;
+        vk::Color color;
+    };
+    const Case cases[] = {
+        // three channels: alpha stays 1
+        {"#ff8000", {1, 128 / 255.0f, 0, 1}},
+        // the fourth pair is alpha
+        {"#00ff0040", {0, 1, 0, 64 / 255.0f}},
+        // capitals read as small letters
+        {"#A0b0C0", {160 / 255.0f, 176 / 255.0f, 192 / 255.0f, 1}},
+    };
+    for (const Case& c : cases) {
+        vk::World into;
+        Build(R"({"objects": [{"name": "Probe", "components": [{"type": "SceneProbe", "fields": {
+            "tint": ")" + std::string(c.text) + R"("}}]}]})",
+              into);
+        ASSERT_NE(into.Find("/Probe"), nullptr) << c.text;
+        const vk::Color tint = into.Find("/Probe")->GetComponent<SceneProbe>()->tint;
+        EXPECT_EQ(tint, c.color) << c.text << ": " << tint.r << " " << tint.g << " " << tint.b
+                                 << " " << tint.a;
+        into.DestroyAll();
+    }
+}
+
 }  // namespace

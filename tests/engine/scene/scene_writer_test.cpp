@@ -1,5 +1,7 @@
 // WriteSceneFile: what it writes, and that the loader reads it back to the same scene.
 
+#include "engine/scene/scene_writer.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 

@@ -1,5 +1,7 @@
 #include "engine/anim/animator.h"
 
+#include <algorithm>
+
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -12,14 +14,33 @@ void Animator::Reflect(TypeBuilder<Animator>& t) {
     t.Field("defaultState", &Animator::defaultState);
 }
 
-const AnimatorParameter* Animator::FindParameter(std::string_view name) const {
-    for (const AnimatorParameter& p : parameters)
-        if (p.name == name) return &p;
-    return nullptr;
+void Animator::Index() const {
+    const auto sameName = [](const AnimatorParameter& p, const std::string& name) {
+        return p.name == name;
+    };
+    if (std::equal(parameters.begin(), parameters.end(), indexed_.begin(), indexed_.end(),
+                   sameName))
+        return;
+    for (auto& entry : slots_) entry.second.index = kUndeclared;
+    indexed_.clear();
+    indexed_.reserve(parameters.size());
+    for (size_t i = 0; i < parameters.size(); ++i) {
+        indexed_.push_back(parameters[i].name);
+        Slot& slot = slots_.try_emplace(parameters[i].name).first->second;
+        // The first declaration of a name is the one that counts.
+        if (slot.index == kUndeclared) slot.index = i;
+    }
+}
+
+Animator::Slot* Animator::FindSlot(std::string_view name) const {
+    auto it = slots_.find(name);
+    if (it == slots_.end() || it->second.index == kUndeclared) return nullptr;
+    return &it->second;
 }
 
 bool Animator::HasParameter(std::string_view name) const {
-    return FindParameter(name) != nullptr;
+    Index();
+    return FindSlot(name) != nullptr;
 }
 
 void Animator::Report(std::string_view name) const {
@@ -30,33 +51,32 @@ void Animator::Report(std::string_view name) const {
 }
 
 bool Animator::Read(std::string_view name) const {
-    const AnimatorParameter* p = FindParameter(name);
-    if (!p) {
+    const Slot* slot = FindSlot(name);
+    if (!slot) {
         Report(name);
         return false;
     }
-    auto it = values_.find(name);
-    return it != values_.end() ? it->second : p->defaultValue;
+    return slot->value >= 0 ? slot->value != 0 : parameters[slot->index].defaultValue;
 }
 
 void Animator::SetBool(std::string_view name, bool value) {
-    if (!FindParameter(name)) {
+    Index();
+    Slot* slot = FindSlot(name);
+    if (!slot) {
         Report(name);
         return;
     }
-    auto it = values_.find(name);
-    if (it == values_.end())
-        values_.emplace(std::string(name), value);
-    else
-        it->second = value;
+    slot->value = value ? 1 : 0;
     Sync();
 }
 
 bool Animator::GetBool(std::string_view name) const {
+    Index();
     return Read(name);
 }
 
 const std::string& Animator::GetCurrentState() const {
+    Index();
     for (const AnimatorState& state : states) {
         bool holds = true;
         for (const AnimatorCondition& c : state.conditions) {

@@ -8,10 +8,13 @@
 // from the frame after the one in which the state was entered, and only
 // while the animator is active and enabled.
 
-#include <map>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/reflection.h"
@@ -59,14 +62,35 @@ public:
     void Update() override;
 
 private:
-    const AnimatorParameter* FindParameter(std::string_view name) const;
-    // Value of a parameter; an undeclared one reads false and is reported once.
+    static constexpr size_t kUndeclared = static_cast<size_t>(-1);
+    // A parameter name: where `parameters` first declares it, and the value set
+    // for it. Kept by name, so a value outlives edits to `parameters`.
+    struct Slot {
+        size_t index = kUndeclared;
+        int8_t value = -1;  // -1: never set, the default holds
+    };
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const {
+            return std::hash<std::string_view>{}(name);
+        }
+    };
+
+    // Brings the slots in line with the names in `parameters`, which may have
+    // been edited directly. Linear in the parameters, so the state costs
+    // parameters + conditions, not their product.
+    void Index() const;
+    // Null for an undeclared name; needs Index() first.
+    Slot* FindSlot(std::string_view name) const;
+    // Value of a parameter, after Index(); an undeclared one reads false and is reported once.
     bool Read(std::string_view name) const;
     void Report(std::string_view name) const;
     // Restarts the state time when the selected state differs from the timed one.
     void Sync();
 
-    std::map<std::string, bool, std::less<>> values_;
+    mutable std::unordered_map<std::string, Slot, NameHash, std::equal_to<>> slots_;
+    // The names of `parameters` as the slots last saw them.
+    mutable std::vector<std::string> indexed_;
     mutable std::set<std::string, std::less<>> reported_;
     std::string timedState_;
     bool timed_ = false;

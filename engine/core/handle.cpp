@@ -76,6 +76,13 @@ Component* ResolveComponentRaw(ComponentId id) {
     return static_cast<Component*>(Components().Resolve(id.index, id.generation));
 }
 
+size_t CountLiveObjects() {
+    return Objects().targets.size() - Objects().freeList.size();
+}
+size_t CountLiveComponents() {
+    return Components().targets.size() - Components().freeList.size();
+}
+
 GameObject* ResolveObject(ObjectId id) {
     GameObject* object = ResolveObjectRaw(id);
     return object && !object->IsDestroyed() ? object : nullptr;

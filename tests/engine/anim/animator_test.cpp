@@ -104,6 +104,55 @@ TEST_F(Animator, AnUnknownParameterReadsFalseAndIsLoggedOnceWithTheObjectAndName
     EXPECT_EQ(CountAnimErrors(), 2);
 }
 
+// The animator keeps an index of its parameters by name; fields edited
+// directly after it was used must still read as they stand now.
+TEST_F(Animator, ParametersEditedDirectlyAreReadAsTheyStandNow) {
+    struct Case {
+        const char* edit;
+        const char* name;  // read afterwards
+        bool value;
+        bool declared;
+    };
+    const Case cases[] = {
+        // renamed in place: the new name is declared, with the old one's default
+        {"rename", "isHiding", true, true},
+        // and the old name is gone
+        {"rename", "isHidden", false, false},
+        // the list replaced by another of the same length, in the same buffer
+        {"replace", "isFlying", true, true},
+        {"replace", "isRunning", false, false},
+        // moved to another place in the list: the value set before stays
+        {"move", "isRunning", true, true},
+        // a default edited directly counts at once
+        {"default", "isLooking", true, true},
+        // a second declaration of a name: the first one's default counts
+        {"duplicate", "isHidden", true, true},
+    };
+    int row = 0;
+    for (const Case& c : cases) {
+        vk::Animator& a = MakeGuard(("Guard" + std::to_string(row++)).c_str());
+        a.SetBool("isRunning", true);
+        ASSERT_EQ(a.GetCurrentState(), "Running");
+        const std::string edit = c.edit;
+        if (edit == "rename") a.parameters[3].name = "isHiding";
+        if (edit == "replace")
+            a.parameters = {
+                {"isFlying", true}, {"isDead", false}, {"isLooking", false}, {"isHidden", true}};
+        if (edit == "move") std::swap(a.parameters[0], a.parameters[3]);
+        if (edit == "default") a.parameters[2].defaultValue = true;
+        if (edit == "duplicate") a.parameters.push_back({"isHidden", false});
+        const int errors = CountAnimErrors();
+        EXPECT_EQ(a.HasParameter(c.name), c.declared) << "row " << row - 1;
+        EXPECT_EQ(a.GetBool(c.name), c.value) << "row " << row - 1;
+        EXPECT_EQ(CountAnimErrors(), errors + (c.declared ? 0 : 1)) << "row " << row - 1;
+    }
+    // The states follow: with isRunning gone, the guard runs no more.
+    vk::Animator& a = MakeGuard("Renamed");
+    a.SetBool("isRunning", true);
+    a.parameters[0].name = "isWalking";
+    EXPECT_EQ(a.GetCurrentState(), "Idle");
+}
+
 TEST_F(Animator, StateTimeIsScaledTimeSinceTheChangeAndStopsWhileDisabled) {
     vk::Animator& a = MakeGuard();
     struct Case {

@@ -1,0 +1,54 @@
+#pragma once
+// A notice with typed arguments ("an item was picked up", "an ad opened"):
+// listeners run in the order they were added, each as often as it was added.
+// A listener whose owner is gone is skipped, and dropped at the next Add or
+// Raise; a listener tied to a component goes with it.
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "engine/core/owner.h"
+
+namespace vk {
+
+template <class... Args>
+class Signal {
+public:
+    using Listener = std::function<void(Args...)>;
+
+    void Add(Listener listener, Owner owner = {}) {
+        Prune();
+        entries_.push_back({std::move(listener), std::move(owner)});
+    }
+    void Clear() { entries_.clear(); }
+    // The listeners that would run now.
+    size_t GetCount() const {
+        size_t count = 0;
+        for (const Entry& entry : entries_) count += entry.owner.IsGone() ? 0 : 1;
+        return count;
+    }
+    bool IsEmpty() const { return GetCount() == 0; }
+
+    // Listeners added while it runs wait for the next time; one whose owner
+    // goes during the run (an earlier listener destroyed it) is skipped. A
+    // listener may drop the signal itself: nothing of it is touched after.
+    void Raise(Args... args) {
+        Prune();
+        const std::vector<Entry> now = entries_;
+        for (const Entry& entry : now)
+            if (!entry.owner.IsGone()) entry.listener(args...);
+    }
+
+private:
+    struct Entry {
+        Listener listener;
+        Owner owner;
+    };
+    void Prune() {
+        std::erase_if(entries_, [](const Entry& entry) { return entry.owner.IsGone(); });
+    }
+    std::vector<Entry> entries_;
+};
+
+}  // namespace vk

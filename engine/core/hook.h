@@ -8,6 +8,7 @@
 //     if (!onLockedDoor.Call(door).value_or(false)) PlayLockedSound();
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -28,7 +29,7 @@ public:
     using Function = std::function<Answer(Args...)>;
 
     void Set(Function function, Owner owner = {}) {
-        function_ = std::move(function);
+        function_ = function ? std::make_shared<Function>(std::move(function)) : nullptr;
         owner_ = std::move(owner);
     }
     void Clear() { Set(nullptr); }
@@ -37,18 +38,18 @@ public:
 
     // The function's answer, or nothing when it is not set or its owner is
     // gone (the slot is then emptied). The function may set or clear the hook
-    // while it runs; the running call finishes with its own copy.
+    // while it runs; the running call keeps its function alive to the end.
     std::optional<Answer> Call(Args... args) {
         if (!IsSet()) {
             Clear();
             return std::nullopt;
         }
-        const Function running = function_;
-        return running(args...);
+        const std::shared_ptr<Function> running = function_;
+        return (*running)(args...);
     }
 
 private:
-    Function function_;
+    std::shared_ptr<Function> function_;
     Owner owner_;
 };
 

@@ -5,6 +5,7 @@
 // Raise; a listener tied to a component goes with it.
 
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -19,36 +20,40 @@ public:
 
     void Add(Listener listener, Owner owner = {}) {
         Prune();
-        entries_.push_back({std::move(listener), std::move(owner)});
+        entries_.push_back(std::make_shared<const Entry>(std::move(listener), std::move(owner)));
     }
     void Clear() { entries_.clear(); }
     // The listeners that would run now.
     size_t GetCount() const {
         size_t count = 0;
-        for (const Entry& entry : entries_) count += entry.owner.IsGone() ? 0 : 1;
+        for (const auto& entry : entries_) count += entry->owner.IsGone() ? 0 : 1;
         return count;
     }
     bool IsEmpty() const { return GetCount() == 0; }
 
     // Listeners added while it runs wait for the next time; one whose owner
     // goes during the run (an earlier listener destroyed it) is skipped. A
-    // listener may drop the signal itself: nothing of it is touched after.
+    // listener may clear or drop the signal itself: the run goes on over its
+    // own shares of the listeners and touches nothing of the signal after.
     void Raise(Args... args) {
         Prune();
-        const std::vector<Entry> now = entries_;
-        for (const Entry& entry : now)
-            if (!entry.owner.IsGone()) entry.listener(args...);
+        const std::vector<std::shared_ptr<const Entry>> now = entries_;
+        for (const auto& entry : now)
+            if (!entry->owner.IsGone()) entry->listener(args...);
     }
 
 private:
+    // Shared, so that a running listener outlives its removal, and a stateful
+    // one (a mutable lambda) keeps its state from one raise to the next.
     struct Entry {
+        Entry(Listener l, Owner o) : listener(std::move(l)), owner(std::move(o)) {}
         Listener listener;
         Owner owner;
     };
     void Prune() {
-        std::erase_if(entries_, [](const Entry& entry) { return entry.owner.IsGone(); });
+        std::erase_if(entries_, [](const auto& entry) { return entry->owner.IsGone(); });
     }
-    std::vector<Entry> entries_;
+    std::vector<std::shared_ptr<const Entry>> entries_;
 };
 
 }  // namespace vk

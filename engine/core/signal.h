@@ -26,7 +26,8 @@ public:
     // The listeners that would run now.
     size_t GetCount() const {
         size_t count = 0;
-        for (const auto& entry : entries_) count += entry->owner.IsGone() ? 0 : 1;
+        for (const auto& entry : entries_)
+            if (!entry->owner.IsGone()) ++count;
         return count;
     }
     bool IsEmpty() const { return GetCount() == 0; }

@@ -283,8 +283,9 @@ bool World::LoadScene(std::string_view name) {
 }
 
 bool World::LoadSceneNow(int index, std::string* error) {
-    const std::string call = "LoadSceneNow(" + std::to_string(index) + ")";
-    if (RefuseInStep(call, "LoadScene loads it on the next frame")) {
+    if (IsInStep()) {
+        const std::string call = "LoadSceneNow(" + std::to_string(index) + ")";
+        RefuseInStep(call, "LoadScene loads it on the next frame");
         if (error) *error = call + " inside a step";
         return false;
     }

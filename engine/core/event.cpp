@@ -21,8 +21,7 @@ void Event::Invoke() const {
         }
         if (Component* target = detail::ResolveComponent(b.target)) b.method->call(target, b.argument);
     }
-    const auto listeners = listeners_;
-    for (const auto& listener : listeners) listener();
+    listeners_.Raise();
     running_ = false;
 }
 

@@ -3,13 +3,15 @@
 // or to a cutscene's end, run in order. A binding calls a registered method
 // of a component (with an int when the method takes one), or switches an
 // object on or off, as a scene editor's event list does. Game code may add
-// listeners of its own as well.
+// listeners of its own as well, each with an owner: a listener whose owner
+// component is destroyed no longer runs.
 
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/core/handle.h"
+#include "engine/core/signal.h"
 
 namespace vk {
 
@@ -36,9 +38,11 @@ public:
 
     void AddBinding(EventBinding binding) { bindings_.push_back(binding); }
     const std::vector<EventBinding>& GetBindings() const { return bindings_; }
-    void AddListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
-    void RemoveAllListeners() { listeners_.clear(); }
-    bool IsEmpty() const { return bindings_.empty() && listeners_.empty(); }
+    void AddListener(std::function<void()> listener, Owner owner = {}) {
+        listeners_.Add(std::move(listener), std::move(owner));
+    }
+    void RemoveAllListeners() { listeners_.Clear(); }
+    bool IsEmpty() const { return bindings_.empty() && listeners_.IsEmpty(); }
 
     // The Value form the registry moves: a list of Struct bindings with the
     // keys "target" (component or object), "method", "argument", "setActive".
@@ -47,7 +51,8 @@ public:
 
 private:
     std::vector<EventBinding> bindings_;
-    std::vector<std::function<void()>> listeners_;
+    // Raising drops the listeners of gone owners, which a const Invoke may do.
+    mutable Signal<> listeners_;
     mutable bool running_ = false;
 };
 

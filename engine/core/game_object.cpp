@@ -66,7 +66,7 @@ Component* GameObject::AddComponent(const TypeInfo& type) {
     c->type_ = &type;
     c->id_ = detail::AllocComponent(c);
     components_.push_back(std::move(created));
-    world_.Register(*c, type);
+    world_.Register(*c);
     return c;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "engine/core/assert.h"
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
 #include "engine/core/slots.h"
@@ -24,6 +25,7 @@ void CollectSubtree(GameObject& object, std::vector<GameObject*>& out) {
 World::World() = default;
 
 World::~World() {
+    VK_ASSERT(stepDepth_ == 0, "a world destroyed from inside one of its own steps");
     scheduler_.Clear();
     // Subsystems go after the objects whose components use them.
     for (auto& object : objects_) {
@@ -51,13 +53,26 @@ GameObject& World::CreateObject(std::string name, GameObject* parent) {
     return object;
 }
 
-void World::Register(Component& component, const TypeInfo& /*type*/) {
+void World::Register(Component& component) {
+    VK_ASSERT(&component.owner_->world_ == this,
+              "a component registered with another object's world");
     if (!component.owner_->pendingCreate_) Refresh(component);
+}
+
+bool World::RefuseInStep(std::string_view call, std::string_view instead) const {
+    if (!IsInStep()) return false;
+    Log::Error(
+        "world",
+        std::string(call) +
+            " inside a step is refused: it would free or replace what the step is still running; " +
+            std::string(instead));
+    return true;
 }
 
 void World::Refresh(Component& c) {
     GameObject& owner = *c.owner_;
     if (c.destroyed_ || owner.pendingCreate_) return;
+    StepScope step(*this);
     // Awake comes with the object's first activation, even for a disabled component.
     if (!c.awoken_ && owner.activeInHierarchy_) {
         c.awoken_ = true;
@@ -108,7 +123,9 @@ void World::DestroyNow(Component& c) {
     for (auto* list : {&updates_, &fixedUpdates_, &lateUpdates_}) std::erase(*list, &c);
     detail::FreeComponent(c.id_);
     auto& owned = c.owner_->components_;
-    std::erase_if(owned, [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
+    [[maybe_unused]] const size_t erased =
+        std::erase_if(owned, [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
+    VK_ASSERT(erased == 1, "a component destroyed that its object does not hold");
 }
 
 void World::DestroyNow(GameObject& root) {
@@ -223,7 +240,11 @@ std::vector<Component*> World::FindComponents(const TypeInfo& type, bool include
 
 // ---- scenes ----
 
-void World::SetBuildList(std::vector<SceneEntry> scenes) { scenes_ = std::move(scenes); }
+void World::SetBuildList(std::vector<SceneEntry> scenes) {
+    if (RefuseInStep("SetBuildList", "set the build list between frames")) return;
+    scenes_ = std::move(scenes);
+    pendingScene_ = -1;
+}
 
 const SceneEntry* World::GetSceneEntry(int index) const {
     if (index < 0 || index >= GetSceneCount()) return nullptr;
@@ -262,6 +283,16 @@ bool World::LoadScene(std::string_view name) {
 }
 
 bool World::LoadSceneNow(int index, std::string* error) {
+    if (IsInStep()) {
+        const std::string call = "LoadSceneNow(" + std::to_string(index) + ")";
+        RefuseInStep(call, "LoadScene loads it on the next frame");
+        if (error) *error = call + " inside a step";
+        return false;
+    }
+    return LoadNow(index, error);
+}
+
+bool World::LoadNow(int index, std::string* error) {
     const SceneEntry* entry = GetSceneEntry(index);
     std::string why;
     if (!entry) why = "scene " + std::to_string(index) + " is not in the build list";
@@ -270,6 +301,7 @@ bool World::LoadSceneNow(int index, std::string* error) {
         if (error) *error = why;
         return false;
     }
+    StepScope step(*this);
     UnloadScene();
     BuildScene(index);
     return true;
@@ -280,7 +312,7 @@ void World::ApplyPendingLoad() {
     const int index = pendingScene_;
     pendingScene_ = -1;
     std::string error;
-    if (!LoadSceneNow(index, &error))
+    if (!LoadNow(index, &error))
         Log::Error("scene", "scene " + std::to_string(index) + " \"" + scenes_[static_cast<size_t>(index)].name +
                                 "\" was not loaded; staying in the current scene: " + error);
 }
@@ -298,6 +330,7 @@ void World::BeginCreation() {
 }
 
 void World::EndCreation() {
+    VK_ASSERT(building_ > 0, "EndCreation without a BeginCreation");
     if (building_ == 0 || --building_ > 0) return;
     std::vector<GameObject*> created = std::move(built_);
     built_.clear();
@@ -316,6 +349,7 @@ void World::BuildScene(int index) {
 }
 
 void World::RunCreationSteps(const std::vector<GameObject*>& created) {
+    StepScope step(*this);
     // Awake may destroy objects of the same scene; check each one as we reach it.
     std::vector<ObjectId> ids;
     ids.reserve(created.size());
@@ -330,6 +364,7 @@ void World::RunCreationSteps(const std::vector<GameObject*>& created) {
 // ---- frames ----
 
 void World::RunStartPhase() {
+    StepScope step(*this);
     while (!pendingStart_.empty()) {
         std::vector<ComponentId> batch = std::move(pendingStart_);
         pendingStart_.clear();
@@ -348,6 +383,8 @@ void World::RunStartPhase() {
 }
 
 void World::Step(double realDelta) {
+    if (RefuseInStep("Step", "a frame runs from the app's loop, between frames")) return;
+    StepScope step(*this);
     clock_.Tick(realDelta);
     for (size_t n = 0; n < systems_.size(); ++n) systems_[n]->BeginFrame(*this);
     ApplyPendingLoad();
@@ -362,6 +399,8 @@ void World::Step(double realDelta) {
         for (size_t n = 0, count = fixedUpdates_.size(); n < count; ++n) {
             Component* c = fixedUpdates_[n];
             if (c->enabledCalled_ && !c->destroyed_) c->FixedUpdate();
+            VK_ASSERT(fixedUpdates_.size() == count,
+                      "the fixed-update list changed inside a fixed step");
         }
         // Index loops: a step may make another subsystem (GetSystem appends).
         for (size_t n = 0; n < systems_.size(); ++n) systems_[n]->FixedStep(*this, static_cast<float>(fixed));
@@ -373,18 +412,22 @@ void World::Step(double realDelta) {
     for (size_t n = 0, count = updates_.size(); n < count; ++n) {
         Component* c = updates_[n];
         if (c->enabledCalled_ && !c->destroyed_) c->Update();
+        VK_ASSERT(updates_.size() == count, "the update list changed inside the update loop");
     }
     for (size_t n = 0; n < systems_.size(); ++n) systems_[n]->AfterUpdate(*this);
     scheduler_.Run();
     for (size_t n = 0, count = lateUpdates_.size(); n < count; ++n) {
         Component* c = lateUpdates_[n];
         if (c->enabledCalled_ && !c->destroyed_) c->LateUpdate();
+        VK_ASSERT(lateUpdates_.size() == count,
+                  "the late-update list changed inside the late-update loop");
     }
     for (size_t n = 0; n < systems_.size(); ++n) systems_[n]->EndFrame(*this);
     FlushDestroyed();
 }
 
 void World::SendApplicationPause(bool paused) {
+    StepScope step(*this);
     std::vector<ComponentId> live;
     for (const auto& object : objects_)
         for (const auto& c : object->components_)
@@ -394,6 +437,8 @@ void World::SendApplicationPause(bool paused) {
 }
 
 void World::DestroyAll() {
+    if (RefuseInStep("DestroyAll", "quit between frames")) return;
+    StepScope step(*this);
     std::vector<ComponentId> live;
     for (const auto& object : objects_)
         for (const auto& c : object->components_)

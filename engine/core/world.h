@@ -11,6 +11,17 @@
 //   6. delayed calls, then timed routines
 //   7. LateUpdate
 //   8. objects and components destroyed during the frame go (OnDisable, OnDestroy)
+//
+// While the world walks its components (a frame, the start phase, a scene's
+// creation steps, a load, an unload, the quit: IsInStep), the calls that would
+// free or replace what it walks are refused with an `E/world:` line and do
+// nothing: LoadSceneNow (LoadScene is the form for steps: it loads on the next
+// frame), DestroyAll and SetBuildList (between frames only), and Step itself.
+// They are refused rather than deferred because the caller relies on what
+// they do at once (a scene that is there on return, an empty world). The
+// structural changes a step may make are queued instead: Destroy waits for
+// the end of the frame, LoadScene for the next frame, a component enabled
+// during a frame starts at the next start phase.
 
 #include <functional>
 #include <memory>
@@ -88,6 +99,8 @@ public:
     size_t GetObjectCount() const { return objects_.size(); }
 
     // ---- scenes ----
+    // Between frames only (refused inside a step). Drops a load requested
+    // from the old list: its index would name another scene.
     void SetBuildList(std::vector<SceneEntry> scenes);
     int GetSceneCount() const { return static_cast<int>(scenes_.size()); }
     const SceneEntry* GetSceneEntry(int index) const;
@@ -98,7 +111,8 @@ public:
     bool LoadScene(int index);
     bool LoadScene(std::string_view name);
     // Loads at once, outside a frame: the launch. False with the reason when
-    // the scene does not validate; the current scene then stays.
+    // the scene does not validate; the current scene then stays. Refused
+    // inside a step (above).
     bool LoadSceneNow(int index, std::string* error = nullptr);
     int GetActiveSceneIndex() const { return activeScene_; }
     const std::string& GetActiveSceneName() const;
@@ -108,13 +122,16 @@ public:
     }
 
     // ---- frames ----
-    // One frame of `realDelta` seconds.
+    // One frame of `realDelta` seconds. Refused inside a step.
     void Step(double realDelta);
     // Start of every component waiting for it (also the end of the launch).
     void RunStartPhase();
     void SendApplicationPause(bool paused);
-    // An orderly quit: OnApplicationQuit, then every object is destroyed with its steps.
+    // An orderly quit: OnApplicationQuit, then every object is destroyed with
+    // its steps. Refused inside a step.
     void DestroyAll();
+    // True while the world runs its components' steps (see the top of this file).
+    bool IsInStep() const { return stepDepth_ > 0; }
 
     void AddSystem(WorldSystem* system) { systems_.push_back(system); }
     void RemoveSystem(WorldSystem* system);
@@ -128,7 +145,21 @@ private:
     friend class GameObject;
     friend class Component;
 
-    void Register(Component& component, const TypeInfo& type);
+    // Marks the world as inside a step for the scope.
+    class StepScope {
+    public:
+        explicit StepScope(World& world) : world_(world) { ++world_.stepDepth_; }
+        StepScope(const StepScope&) = delete;
+        StepScope& operator=(const StepScope&) = delete;
+        ~StepScope() { --world_.stepDepth_; }
+
+    private:
+        World& world_;
+    };
+    // An error line for `call` made inside a step; true when it is refused.
+    bool RefuseInStep(std::string_view call, std::string_view instead) const;
+
+    void Register(Component& component);
     // The component became (in)active-and-enabled: first Awake, OnEnable/OnDisable, Start queue.
     void Refresh(Component& component);
     void DestroyNow(GameObject& object);
@@ -136,10 +167,11 @@ private:
     void MarkDestroyed(GameObject& object);
     void FlushDestroyed();
     void ApplyPendingLoad();
+    // LoadSceneNow without the step check: the frame's own load.
+    bool LoadNow(int index, std::string* error);
     void UnloadScene();
     void BuildScene(int index);
     void RunCreationSteps(const std::vector<GameObject*>& created);
-    void Compact();
 
     Clock clock_;
     Scheduler scheduler_{clock_};
@@ -156,7 +188,7 @@ private:
     int loadCount_ = 0;
     int building_ = 0;
     std::vector<GameObject*> built_;
-    bool needsCompact_ = false;
+    int stepDepth_ = 0;
     double fixedAccumulator_ = 0;
     std::function<void(int, const std::string&)> onSceneLoaded_;
 };

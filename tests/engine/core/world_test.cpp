@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "engine/core/ref.h"
 #include "tests/support/world_context.h"
 
@@ -176,6 +179,135 @@ TEST_F(World, LookupsByTagAndPath) {
     EXPECT_EQ(world.Find("/Door/Knob")->GetPath(), "/Door/Knob");
     EXPECT_EQ(world.Find("/Door/Nope"), nullptr);
     EXPECT_EQ(world.Find("Knob"), world.Find("/Door/Knob"));
+}
+
+// Makes one call on the world from the step named `when`, once.
+class MidFrameCaller : public vk::Component {
+public:
+    static inline int calls = 0;
+    static inline bool sawInStep = false;
+    std::string when;
+    std::function<void(vk::World&)> call;
+
+    void Awake() override { Run("Awake"); }
+    void Start() override { Run("Start"); }
+    void Update() override { Run("Update"); }
+    void OnDestroy() override { Run("OnDestroy"); }
+
+private:
+    void Run(const std::string& step) {
+        if (step != when || !call) return;
+        when.clear();
+        ++calls;
+        sawInStep = GetWorld().IsInStep();
+        call(GetWorld());
+    }
+};
+
+TEST(WorldLock, CallsThatWouldFreeWhatAStepWalksAreRefusedThere) {
+    vk::Registry::Get().Register<MidFrameCaller>("MidFrameCaller");
+    struct Case {
+        const char* when;
+        std::function<void(vk::World&)> call;
+        const char* refused;  // the call named by the error line; nullptr: accepted
+        const char* advice;
+        Steps scenes;  // scenes loaded, in order
+    };
+    auto loadNow = [](vk::World& w) { EXPECT_FALSE(w.LoadSceneNow(2)); };
+    const Case cases[] = {
+        // The launch's creation steps, the start phase and a frame all walk components.
+        {"Awake", loadNow, "LoadSceneNow(2)", "LoadScene loads it on the next frame", {"Caller"}},
+        {"Start", loadNow, "LoadSceneNow(2)", "LoadScene loads it on the next frame", {"Caller"}},
+        {"Update", loadNow, "LoadSceneNow(2)", "LoadScene loads it on the next frame", {"Caller"}},
+        // The deferred form is the one for steps.
+        {"Update",
+         [](vk::World& w) { EXPECT_TRUE(w.LoadScene(2)); },
+         nullptr,
+         nullptr,
+         {"Caller", "Third"}},
+        {"Update",
+         [](vk::World& w) { w.DestroyAll(); },
+         "DestroyAll",
+         "quit between frames",
+         {"Caller"}},
+        {"Update",
+         [](vk::World& w) { w.SetBuildList({}); },
+         "SetBuildList",
+         "between frames",
+         {"Caller"}},
+        {"Update", [](vk::World& w) { w.Step(1.0 / 60); }, "Step", "between frames", {"Caller"}},
+        // The unload of a scene walks its components' OnDestroy; the load still completes.
+        {"OnDestroy", loadNow, "LoadSceneNow(2)", "LoadScene", {"Caller", "Other"}},
+        {"OnDestroy",
+         [](vk::World& w) { w.DestroyAll(); },
+         "DestroyAll",
+         "quit between frames",
+         {"Caller", "Other"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.when) + " -> " + (c.refused ? c.refused : "LoadScene(2)"));
+        vktest::WorldContext context;
+        vk::World& world = context.world;
+        MidFrameCaller::calls = 0;
+        MidFrameCaller::sawInStep = false;
+        vk::Log::Clear();
+        const std::function<void(vk::World&)> call = c.call;
+        const std::string when = c.when;
+        world.SetBuildList({
+            {"Caller",
+             {},
+             [&](vk::World& w) {
+                 auto& caller = w.CreateObject("caller").AddComponent<MidFrameCaller>();
+                 caller.when = when;
+                 caller.call = call;
+                 // Stepped after the caller: they must not run on freed components.
+                 for (int n = 0; n < 3; ++n)
+                     w.CreateObject("after").AddComponent<Recorder>().logUpdates = false;
+             }},
+            {"Other", {}, [](vk::World& w) { w.CreateObject("other"); }},
+            {"Third", {}, [](vk::World& w) { w.CreateObject("third"); }},
+        });
+        Steps loaded;
+        world.SetSceneLoadObserver([&](int, const std::string& name) { loaded.push_back(name); });
+
+        ASSERT_TRUE(world.LoadSceneNow(0));
+        world.RunStartPhase();
+        context.Frames(1);
+        EXPECT_FALSE(world.IsInStep());
+        if (when == "OnDestroy") world.LoadScene("Other");
+        context.Frames(2);
+
+        EXPECT_EQ(MidFrameCaller::calls, 1);
+        EXPECT_TRUE(MidFrameCaller::sawInStep);
+        EXPECT_EQ(loaded, c.scenes);
+        EXPECT_EQ(world.GetSceneCount(), 3);
+        EXPECT_EQ(world.GetClock().GetFrameCount(), 3);
+        EXPECT_EQ(world.Find("after") != nullptr, c.scenes.back() == "Caller");
+        std::vector<std::string> refusals;
+        for (const vk::LogLine& line : vk::Log::GetLines())
+            if (line.level == vk::LogLevel::Error && line.tag == "world")
+                refusals.push_back(line.text);
+        if (!c.refused) {
+            EXPECT_TRUE(refusals.empty());
+            continue;
+        }
+        ASSERT_EQ(refusals.size(), 1u);
+        EXPECT_TRUE(refusals[0].starts_with(std::string(c.refused) + " inside a step is refused"))
+            << refusals[0];
+        EXPECT_NE(refusals[0].find(c.advice), std::string::npos) << refusals[0];
+    }
+}
+
+TEST_F(World, NewBuildListDropsALoadRequestedFromTheOldOne) {
+    ASSERT_TRUE(world.LoadSceneNow(0));
+    ASSERT_TRUE(world.LoadScene("B"));
+    // Index 1 would name nothing in the new list (or another scene).
+    world.SetBuildList({{"Only", {}, [](vk::World& w) { w.CreateObject("only"); }}});
+    vk::Log::Clear();
+    Frames(1);
+    EXPECT_EQ(world.GetLoadCount(), 1);
+    EXPECT_NE(world.Find("/a1"), nullptr);
+    EXPECT_TRUE(vk::Log::GetLines().empty());
 }
 
 TEST_F(World, PauseReachesEveryLiveComponentAndQuitDestroysAll) {

@@ -5,6 +5,7 @@
 #include "game/camera/camera_types.h"
 #include "game/progress/progress_types.h"
 #include "game/screens/screen_types.h"
+#include "kits/kit_types.h"
 #include "sdk/sdk_types.h"
 
 namespace game {
@@ -12,6 +13,8 @@ namespace game {
 void RegisterTypes() {
     // The services' components (the consent controller) are referenced from the game's scenes.
     sdk::RegisterSdkTypes();
+    // The kits' components (player, touch controls, minimap, waypoints) make up the gameplay scene.
+    vk::RegisterKitTypes();
     RegisterScreenTypes();
     RegisterCameraTypes();
     RegisterProgressTypes();

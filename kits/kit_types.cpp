@@ -1,0 +1,8 @@
+#include "kits/kit_types.h"
+
+namespace vk {
+
+// One line a kit, in the order of kits/README.md's table.
+void RegisterKitTypes() {}
+
+}  // namespace vk

@@ -7,7 +7,8 @@ namespace sdk {
 
 std::string JsonQuote(std::string_view text) {
     std::string out = "\"";
-    for (unsigned char ch : text) {
+    for (const char c : text) {
+        const auto ch = static_cast<unsigned char>(c);
         switch (ch) {
             case '"':
                 out += "\\\"";

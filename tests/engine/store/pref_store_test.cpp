@@ -34,8 +34,8 @@ using namespace std::string_literals;
 // that each checks the other.
 uint32_t TestCrc32(std::string_view data) {
     uint32_t c = 0xFFFFFFFFu;
-    for (unsigned char b : data) {
-        c ^= b;
+    for (const char byte : data) {
+        c ^= static_cast<unsigned char>(byte);
         for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
     }
     return ~c;

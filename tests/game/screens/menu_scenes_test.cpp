@@ -189,8 +189,8 @@ TEST_P(MenuScene, EveryReferenceIsSet) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Assets, MenuScene, ::testing::ValuesIn(kScenes),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             std::string name = info.param;
+                         [](const ::testing::TestParamInfo<const char*>& param) {
+                             std::string name = param.param;
                              for (char& c : name)
                                  if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                              return name;

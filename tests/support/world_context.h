@@ -48,7 +48,7 @@ public:
     }
     void OnDisable() override { Note("OnDisable"); }
     void OnDestroy() override { Note("OnDestroy"); }
-    void OnApplicationPause(bool paused) override { Note(paused ? "Pause" : "Resume"); }
+    void OnApplicationPause(bool paused) override { Note(paused ? "Background" : "Foreground"); }
 
     bool logUpdates = true;
 
@@ -71,8 +71,6 @@ public:
     }
     // Frames until `seconds` more of real time have passed.
     void Run(double seconds) { Frames(static_cast<int>(seconds / kFrame + 0.5)); }
-    // The old name of Run, kept only until tests/engine/core/ moves to Run.
-    void Step(double seconds) { Run(seconds); }
 
     vk::World world;
 };

@@ -36,7 +36,7 @@ public:
     }
 };
 
-class Scheduler : public ::testing::Test, public vktest::WorldContext {
+class Scheduler : public vktest::WorldTest<> {
 protected:
     Scheduler() { vk::Registry::Get().Register<Sleeper>("Sleeper"); }
 
@@ -65,11 +65,11 @@ TEST_F(Scheduler, TimeScaleZeroFreezesDelayedCallsAndScaledWaitsButNotRealWaits)
     s.StartRoutine(s.Scaled(1.0));
     s.StartRoutine(s.Real(1.5));
     world.GetClock().SetTimeScale(0);
-    Step(5);
+    Run(5);
     EXPECT_EQ(r.calls, 0);
     EXPECT_EQ(s.woke, std::vector<std::string>{"real"});
     world.GetClock().SetTimeScale(1);
-    Step(1);
+    Run(1);
     EXPECT_EQ(r.calls, 1);
     EXPECT_EQ(s.woke, (std::vector<std::string>{"real", "scaled"}));
 }
@@ -83,7 +83,7 @@ TEST_F(Scheduler, CallsAndRoutinesAreDroppedWithTheirComponent) {
     world.Destroy(s);
     Frames(1);
     EXPECT_EQ(world.GetScheduler().GetRoutineCount(), 0u);
-    Step(1);
+    Run(1);
     EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "r.Ping"), 0);
 }
 
@@ -93,7 +93,7 @@ TEST_F(Scheduler, SceneUnloadDropsPendingCalls) {
     world.LoadSceneNow(0);
     world.FindObjectOfType<Recorder>()->Invoke("Ping", 1.0f);
     world.LoadScene(1);
-    Step(2);
+    Run(2);
     EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "r.Ping"), 0);
 }
 
@@ -102,7 +102,7 @@ TEST_F(Scheduler, RoutineStopsWhenItsObjectIsDeactivated) {
     s.StartRoutine(s.Scaled(0.5));
     s.GetGameObject().SetActive(false);
     s.GetGameObject().SetActive(true);
-    Step(1);
+    Run(1);
     EXPECT_TRUE(s.woke.empty());
 
     // From inside the routine itself as well.
@@ -114,7 +114,7 @@ TEST_F(Scheduler, RoutineStopsWhenItsObjectIsDeactivated) {
     s.GetGameObject().SetActive(true);
     s.StartRoutine(s.Scaled(0.1));
     s.SetEnabled(false);
-    Step(0.5);
+    Run(0.5);
     EXPECT_EQ(s.woke, std::vector<std::string>{"scaled"});
 }
 
@@ -143,7 +143,7 @@ TEST_F(Scheduler, CancelInvokeStopsOnlyTheNamedCalls) {
     r.CancelInvoke("Ping");
     EXPECT_FALSE(r.IsInvoking("Ping"));
     r.Invoke("Ping", 0.3f);
-    Step(1);
+    Run(1);
     EXPECT_EQ(r.calls, 1);
 }
 

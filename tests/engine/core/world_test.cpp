@@ -13,7 +13,7 @@ namespace {
 
 using Steps = std::vector<std::string>;
 
-class World : public ::testing::Test, public vktest::WorldContext {
+class World : public vktest::WorldTest<> {
 protected:
     // Two scenes: "A" with objects a1 and a2 (a2 starts inactive), "B" with b1.
     void SetUp() override {
@@ -92,7 +92,7 @@ TEST_F(World, ComponentDestroyedAloneLeavesItsObject) {
     recorder->Invoke("Ping", 0.1f);
     world.Destroy(*recorder);
     EXPECT_FALSE(handle);
-    Step(0.5);
+    Run(0.5);
     EXPECT_EQ(world.Find("/a1"), a1);
     EXPECT_EQ(a1->GetComponent<Recorder>(), nullptr);
     EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "a1.Ping"), 0);
@@ -310,12 +310,12 @@ TEST_F(World, NewBuildListDropsALoadRequestedFromTheOldOne) {
     EXPECT_TRUE(vk::Log::GetLines().empty());
 }
 
-TEST_F(World, PauseReachesEveryLiveComponentAndQuitDestroysAll) {
+TEST_F(World, BackgroundReachesEveryLiveComponentAndQuitDestroysAll) {
     world.LoadSceneNow(0);
     world.RunStartPhase();
     Journal().clear();
     world.SendApplicationPause(true);
-    EXPECT_EQ(Journal(), (Steps{"a1.Pause"})) << "a2 never woke";
+    EXPECT_EQ(Journal(), (Steps{"a1.Background"})) << "a2 never woke";
     Journal().clear();
     world.DestroyAll();
     EXPECT_EQ(Journal(), (Steps{"a1.OnDisable", "a1.OnDestroy"}));

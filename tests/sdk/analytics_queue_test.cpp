@@ -19,20 +19,14 @@
 #include "sdk/analytics/event_queue.h"
 #include "sdk/analytics/local_analytics.h"
 #include "sdk/analytics/report.h"
+#include "tests/support/fresh_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const fs::path& p, const std::string& bytes) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using vktest::ReadBytes;
+using vktest::WriteBytes;
 
 // One queue line of a design event.
 std::string Event(int seq, const std::string& id) {

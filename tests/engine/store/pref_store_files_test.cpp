@@ -21,21 +21,15 @@
 #include "engine/platform/app.h"
 #include "engine/store/pref_store.h"
 #include "engine/store/store_file.h"
+#include "tests/support/fresh_folder.h"
 
 namespace vk {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const fs::path& p, const std::string& bytes) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using vktest::ReadBytes;
+using vktest::WriteBytes;
 
 class PrefStoreFiles : public ::testing::Test {
 protected:

@@ -48,15 +48,8 @@ std::string Sealed(const std::string& body, size_t count) {
     return body + end;
 }
 
-std::string ReadBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const fs::path& p, const std::string& bytes) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using vktest::ReadBytes;
+using vktest::WriteBytes;
 
 std::string ErrText(int err) {
     return std::generic_category().message(err);

@@ -56,4 +56,20 @@ void BM_FrameWithPendingDelayedCalls(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameWithPendingDelayedCalls)->Arg(0)->Arg(10000);
 
+// An orderly quit (every OnApplicationQuit, then every object destroyed with
+// its steps) of a scene of N root objects, each with a component that updates.
+void BM_QuitWithRootObjects(benchmark::State& state) {
+    vk::Log::SetEcho(false);
+    vk::Registry::Get().Register<Spinner>("Spinner");
+    for (auto _ : state) {
+        state.PauseTiming();
+        vk::World world;
+        BuildScene(world, static_cast<int>(state.range(0)));
+        state.ResumeTiming();
+        world.DestroyAll();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_QuitWithRootObjects)->Arg(1000)->Arg(80000)->Unit(benchmark::kMillisecond);
+
 }  // namespace

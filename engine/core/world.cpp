@@ -120,15 +120,20 @@ void World::DestroyNow(Component& c) {
     }
     if (c.awoken_) c.OnDestroy();
     scheduler_.StopAll(c.id_);
-    for (auto* list : {&updates_, &fixedUpdates_, &lateUpdates_}) std::erase(*list, &c);
     detail::FreeComponent(c.id_);
+    ReapScope reap(*this);
     auto& owned = c.owner_->components_;
-    [[maybe_unused]] const size_t erased =
-        std::erase_if(owned, [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
-    VK_ASSERT(erased == 1, "a component destroyed that its object does not hold");
+    const auto it = std::find_if(owned.begin(), owned.end(),
+                                 [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
+    VK_ASSERT(it != owned.end(), "a component destroyed that its object does not hold");
+    if (it == owned.end()) return;
+    reapComponents_.insert(&c);
+    reapedAlone_.push_back(std::move(*it));
+    owned.erase(it);
 }
 
 void World::DestroyNow(GameObject& root) {
+    ReapScope reap(*this);
     std::vector<GameObject*> dying;
     CollectSubtree(root, dying);
     for (GameObject* object : dying) MarkDestroyed(*object);
@@ -149,25 +154,37 @@ void World::DestroyNow(GameObject& root) {
                 c.OnDestroy();
             }
         }
-    std::unordered_set<const Component*> gone;
     for (GameObject* object : dying)
         for (auto& c : object->components_) {
             scheduler_.StopAll(c->id_);
-            gone.insert(c.get());
+            reapComponents_.insert(c.get());
             detail::FreeComponent(c->id_);
         }
-    for (auto* list : {&updates_, &fixedUpdates_, &lateUpdates_})
-        std::erase_if(*list, [&](Component* c) { return gone.count(c) != 0; });
     if (Transform* parent = root.transform_.parent_) {
         std::erase(parent->children_, &root.transform_);
         root.transform_.parent_ = nullptr;
     }
-    std::unordered_set<const GameObject*> dead(dying.begin(), dying.end());
-    for (GameObject* object : dying) detail::FreeObject(object->id_);
-    std::erase_if(objects_, [&](const std::unique_ptr<GameObject>& p) { return dead.count(p.get()) != 0; });
+    for (GameObject* object : dying) {
+        detail::FreeObject(object->id_);
+        reapObjects_.insert(object);
+    }
+}
+
+void World::Reap() {
+    if (!reapComponents_.empty())
+        for (auto* list : {&updates_, &fixedUpdates_, &lateUpdates_})
+            std::erase_if(*list, [&](Component* c) { return reapComponents_.count(c) != 0; });
+    if (!reapObjects_.empty())
+        std::erase_if(objects_, [&](const std::unique_ptr<GameObject>& p) {
+            return reapObjects_.count(p.get()) != 0;
+        });
+    reapObjects_.clear();
+    reapComponents_.clear();
+    reapedAlone_.clear();
 }
 
 void World::FlushDestroyed() {
+    ReapScope reap(*this);
     // OnDestroy may destroy more; keep going until nothing is pending.
     while (!pendingDestroyObjects_.empty() || !pendingDestroyComponents_.empty()) {
         std::vector<ObjectId> objects = std::move(pendingDestroyObjects_);
@@ -321,6 +338,7 @@ void World::UnloadScene() {
     std::vector<GameObject*> roots;
     for (GameObject* root : GetRootObjects())
         if (!root->persistent_) roots.push_back(root);
+    ReapScope reap(*this);
     for (GameObject* root : roots) DestroyNow(*root);
     FlushDestroyed();
 }
@@ -445,10 +463,14 @@ void World::DestroyAll() {
             if (c->awoken_ && !c->destroyed_) live.push_back(c->id_);
     for (ComponentId id : live)
         if (Component* c = detail::ResolveComponent(id)) c->OnApplicationQuit();
-    FlushDestroyed();
-    for (GameObject* root : GetRootObjects()) DestroyNow(*root);
-    FlushDestroyed();
-    // OnDestroy may have made objects; they go too, without steps.
+    {
+        ReapScope reap(*this);
+        FlushDestroyed();
+        for (GameObject* root : GetRootObjects()) DestroyNow(*root);
+        FlushDestroyed();
+    }
+    // OnDestroy may have made objects; they go too, without steps (each
+    // DestroyNow reaps at once here, so the list shrinks).
     while (!objects_.empty()) DestroyNow(objects_.front()->transform_.GetRoot().GetGameObject());
     pendingScene_ = -1;
 }

@@ -28,6 +28,7 @@
 #include <string>
 #include <string_view>
 #include <typeinfo>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/clock.h"
@@ -164,6 +165,23 @@ private:
     void Refresh(Component& component);
     void DestroyNow(GameObject& object);
     void DestroyNow(Component& component);
+    // Destroys come in batches: what a batch destroyed leaves the world's lists
+    // in one pass when its outermost scope ends, so a quit or an unload of n
+    // roots costs O(n), not O(n²). Until then the dead stay allocated, so no
+    // address is reused while a list may still hold it.
+    class ReapScope {
+    public:
+        explicit ReapScope(World& world) : world_(world) { ++world_.reapDepth_; }
+        ReapScope(const ReapScope&) = delete;
+        ReapScope& operator=(const ReapScope&) = delete;
+        ~ReapScope() {
+            if (--world_.reapDepth_ == 0) world_.Reap();
+        }
+
+    private:
+        World& world_;
+    };
+    void Reap();
     void MarkDestroyed(GameObject& object);
     void FlushDestroyed();
     void ApplyPendingLoad();
@@ -189,6 +207,10 @@ private:
     int building_ = 0;
     std::vector<GameObject*> built_;
     int stepDepth_ = 0;
+    int reapDepth_ = 0;
+    std::unordered_set<const GameObject*> reapObjects_;
+    std::unordered_set<const Component*> reapComponents_;
+    std::vector<std::unique_ptr<Component>> reapedAlone_;  // destroyed without their object
     double fixedAccumulator_ = 0;
     std::function<void(int, const std::string&)> onSceneLoaded_;
 };

@@ -98,6 +98,48 @@ TEST_F(World, ComponentDestroyedAloneLeavesItsObject) {
     EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "a1.Ping"), 0);
 }
 
+// Its OnDestroy takes another root with it and leaves a new object behind.
+class Heir : public vk::Component {
+public:
+    std::string takes;
+    void OnDestroy() override {
+        if (vk::GameObject* other = GetWorld().Find("/" + takes)) GetWorld().Destroy(*other);
+        GetWorld().CreateObject("heir").AddComponent<Recorder>();
+    }
+};
+
+TEST_F(World, DestroysOfOneFrameGoTogetherAndWhatTheirStepsMakeStays) {
+    vk::Registry::Get().Register<Heir>("Heir");
+    world.LoadSceneNow(0);
+    world.RunStartPhase();
+    vk::GameObject& x = world.CreateObject("x");
+    Recorder& lone = x.AddComponent<Recorder>();
+    vk::GameObject& y = world.CreateObject("y");
+    y.AddComponent<Recorder>();
+    y.AddComponent<Heir>().takes = "z";
+    world.CreateObject("z").AddComponent<Recorder>();
+    Frames(1);
+    const size_t before = world.GetObjectCount();
+    Journal().clear();
+
+    world.Destroy(lone);  // alone: x stays
+    world.Destroy(y);     // y's OnDestroy destroys z and makes "heir"
+    Frames(1);
+    EXPECT_EQ(world.Find("/x"), &x);
+    EXPECT_EQ(x.GetComponent<Recorder>(), nullptr);
+    EXPECT_EQ(world.Find("/y"), nullptr);
+    EXPECT_EQ(world.Find("/z"), nullptr);
+    ASSERT_NE(world.Find("/heir"), nullptr);
+    EXPECT_EQ(world.GetObjectCount(), before - 2 + 1);
+
+    // Only the heir's steps follow; nothing destroyed is updated again.
+    Journal().clear();
+    Frames(1);
+    EXPECT_EQ(Journal(), (Steps{"heir.Start", "heir.Update"}));
+    world.DestroyAll();
+    EXPECT_EQ(world.GetObjectCount(), 0u);
+}
+
 TEST_F(World, SceneSwitchHappensNextFrameAndKeepsPersistentObjects) {
     world.LoadSceneNow(0);
     world.RunStartPhase();

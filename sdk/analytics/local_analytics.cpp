@@ -249,11 +249,22 @@ void LocalAnalytics::Accept(AnalyticsEvent e) {
     e.session = session_;
     e.seq = ++seq_;
     e.time = FormatTime(wallClock_());
-    pending_ += e.ToJson();
+    std::string line = e.ToJson();
+    if (pending_.size() + line.size() >= kMaxPendingBytes) {
+        if (!droppedReported_)
+            vk::Log::Error("analytics", "the queue cannot be written and " +
+                                            std::to_string(pendingCount_) +
+                                            " events wait: later events are dropped until it can");
+        droppedReported_ = true;
+        return;
+    }
+    pending_ += line;
     pending_ += '\n';
     ++pendingCount_;
     if (e.type == AnalyticsEvent::Type::Design) ++designCounts_[e.id];
     if (observer_) observer_(e);
+    // A failed write is tried again after as many events more, not at every one.
+    if (pendingCount_ >= nextFlushAt_ && !Flush()) nextFlushAt_ = pendingCount_ + kFlushEvents;
 }
 
 void LocalAnalytics::Initialize() {
@@ -316,6 +327,8 @@ bool LocalAnalytics::Flush() {
     }
     pending_.clear();
     pendingCount_ = 0;
+    nextFlushAt_ = kFlushEvents;
+    droppedReported_ = false;
     return true;
 }
 

@@ -63,6 +63,12 @@ public:
     // pending for the next flush.
     bool Flush();
 
+    // A long session in the foreground writes as it goes: every this many
+    // events; and when the queue cannot be written, no more than this many
+    // bytes wait in memory (later events are dropped, with one error line).
+    static constexpr size_t kFlushEvents = 64;
+    static constexpr size_t kMaxPendingBytes = 1 << 20;
+
     bool IsInitialized() const { return initialized_; }
     // Design events accepted with this identifier since this service was made.
     int CountDesignEvents(std::string_view id) const;
@@ -89,6 +95,8 @@ private:
     int64_t seq_ = 0;
     std::string pending_;
     size_t pendingCount_ = 0;
+    size_t nextFlushAt_ = kFlushEvents;
+    bool droppedReported_ = false;
     std::map<std::string, int, std::less<>> designCounts_;
 };
 

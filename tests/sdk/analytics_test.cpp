@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -164,6 +166,34 @@ TEST_F(AnalyticsService, AFailedFlushKeepsTheEventsForTheNextOne) {
     EXPECT_EQ(analytics.GetPendingCount(), 0u);
     queue = blocked;
     EXPECT_EQ(DesignIds(), "Kept:For:Later\n");
+}
+
+TEST_F(AnalyticsService, ALongSessionWritesAsItGoesAndARefusedQueueStaysBoundedInMemory) {
+    dir.Make();
+    {
+        // 1 session start + 199 events: three writes of 64 so far, 8 still waiting.
+        LocalAnalytics analytics((dir / "analytics-queue.jsonl").string(), Fixed);
+        analytics.Initialize();
+        for (int n = 0; n < 199; ++n) analytics.DesignEvent("Level:Played:" + std::to_string(n));
+        EXPECT_EQ(analytics.GetPendingCount(), 200u - 3 * LocalAnalytics::kFlushEvents);
+        queue = (dir / "analytics-queue.jsonl").string();
+        const std::string written = DesignIds();
+        EXPECT_EQ(static_cast<size_t>(std::count(written.begin(), written.end(), '\n')),
+                  3 * LocalAnalytics::kFlushEvents - 1);
+    }
+    // A file where the queue's folder should be: the events wait, up to a bound.
+    const std::string blocked = (dir / "blocker").string() + "/analytics-queue.jsonl";
+    std::ofstream(dir / "blocker") << "not a folder";
+    LocalAnalytics refused(blocked, Fixed);
+    refused.Initialize();
+    const std::string id = "Level:Played:" + std::string(200, 'x');
+    for (int n = 0; n < 20000; ++n) refused.DesignEvent(id);
+    EXPECT_LT(refused.GetPendingCount() * id.size(), LocalAnalytics::kMaxPendingBytes);
+    EXPECT_GT(refused.GetPendingCount(), 1000u);
+    int dropped = 0;
+    for (const vk::LogLine& line : vk::Log::GetLines())
+        if (line.text.find("later events are dropped") != std::string::npos) ++dropped;
+    EXPECT_EQ(dropped, 1) << "reported once, not at every event";
 }
 
 class AnalyticsQueue : public AnalyticsTest {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
@@ -14,7 +15,10 @@ void AxisMover::Reflect(TypeBuilder<AxisMover>& t) {
     t.Field("speed", &AxisMover::speed)
         .Field("degreesPerUnit", &AxisMover::degreesPerUnit)
         .Property("yaw", &AxisMover::GetYaw)
-        .Property("pitch", &AxisMover::GetPitch);
+        .Property("pitch", &AxisMover::GetPitch)
+        .Property("travelled", &AxisMover::GetTravelled)
+        .Method("Jump", &AxisMover::Jump)
+        .Method("Use", &AxisMover::Use);
 }
 
 void AxisMover::Start() {
@@ -37,8 +41,21 @@ void AxisMover::Update() {
     const float step = speed * GetWorld().GetClock().GetDeltaTime();
     const float x = input.GetAxis(Input::kHorizontal), z = input.GetAxis(Input::kVertical);
     const Vec3 p = t.GetLocalPosition();
+    travelled_ += std::sqrt(x * x + z * z) * step;
     t.SetLocalPosition({p.x + (right.x * x + forward.x * z) * step, p.y,
                         p.z + (right.z * x + forward.z * z) * step});
+}
+
+}  // namespace vk
+
+namespace vk {
+
+void AxisMover::Jump() {
+    Log::Info("touch", "touch demo: jump");
+}
+
+void AxisMover::Use() {
+    Log::Info("touch", "touch demo: use");
 }
 
 }  // namespace vk

@@ -17,12 +17,18 @@ public:
 
     float GetYaw() const { return yaw_; }
     float GetPitch() const { return pitch_; }
+    // Metres walked since Start, along the ground.
+    float GetTravelled() const { return travelled_; }
+    // The demo's action buttons: a log line each ("touch demo: jump").
+    void Jump();
+    void Use();
 
     void Start() override;
     void Update() override;
 
 private:
     float yaw_ = 0, pitch_ = 0;
+    float travelled_ = 0;
 };
 
 }  // namespace vk

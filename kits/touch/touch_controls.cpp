@@ -28,6 +28,7 @@ void TouchControls::Reflect(TypeBuilder<TouchControls>& t) {
         .Property("leftHanded", &TouchControls::IsLeftHanded, &TouchControls::SetLeftHanded)
         .Method("Show", &TouchControls::Show)
         .Method("Hide", &TouchControls::Hide)
+        .Method("ToggleShown", &TouchControls::ToggleShown)
         .Method("ToggleLeftHanded", &TouchControls::ToggleLeftHanded)
         .Method("ReleaseAll", &TouchControls::ReleaseAll);
 }

@@ -42,6 +42,7 @@ public:
     void SetShown(bool shown);
     void Show() { SetShown(true); }
     void Hide() { SetShown(false); }
+    void ToggleShown() { SetShown(!IsShown()); }
     bool IsLeftHanded() const { return leftHanded_; }
     void SetLeftHanded(bool leftHanded);
     void ToggleLeftHanded() { SetLeftHanded(!leftHanded_); }

@@ -1,8 +1,12 @@
 #include "kits/kit_types.h"
 
+#include "kits/touch/touch_types.h"
+
 namespace vk {
 
 // One line a kit, in the order of kits/README.md's table.
-void RegisterKitTypes() {}
+void RegisterKitTypes() {
+    RegisterTouchTypes();
+}
 
 }  // namespace vk

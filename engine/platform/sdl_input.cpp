@@ -88,12 +88,16 @@ void SdlInput::Pointer(App& app, PointerEvent event) {
     }
     const bool filtered = it != pressed_.end() && it->filtered;
     if (event.phase == PointerEvent::Phase::Move) {
-        // A hovering mouse is no pointer down but still turns the view.
         if (filtered) {
             if (filter_) filter_(event);
-        } else {
-            ui.PointerMove(event.pointer, event.position, event.delta);
+            return;
         }
+        // A hovering mouse turns nothing unless the game holds the pointer
+        // locked, so menus stay clickable; a drag (button held) goes on to
+        // whatever took the press, or turns the view from the bare scene.
+        const bool hovering = event.pointer == 0 && it == pressed_.end();
+        if (hovering && !app.GetWorld().GetSystem<Input>().IsCursorLocked()) return;
+        ui.PointerMove(event.pointer, event.position, event.delta);
         return;
     }
     if (it == pressed_.end()) return;

@@ -9,6 +9,7 @@
 //   a finger            | pointer 1, 2, ... down / up where it touches
 //   mouse or finger move| that pointer's move: to the UI target holding it, else
 //                       | "Mouse X" / "Mouse Y" movement, 0.1 a pixel (right and up positive)
+//   mouse hovering      | nothing, unless the game locks the pointer: then "Mouse X" / "Mouse Y"
 //   A D, arrows, stick  | "Horizontal" held (-1..1); W S, arrows, stick: "Vertical"
 //   right stick         | "Mouse X" / "Mouse Y" movement, 15 a second at full tilt
 //   Escape, AC Back,    | the back key

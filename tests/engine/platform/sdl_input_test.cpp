@@ -186,14 +186,22 @@ TEST_F(WindowInput, WhatCoversTheGameOrAFilterTakesThePointer) {
 }
 
 // A pointer a UI target holds moves that target; the movement of any other
-// turns the view.
+// turns the view, but a hovering mouse only while the pointer is locked.
 TEST_F(WindowInput, MovementOfAPointerTheUiHoldsIsNotMouseMovement) {
     struct Case {
         const char* what;
         std::vector<SDL_Event> events;
         float mouseX;
+        bool locked = false;
     } cases[] = {
-        {"the mouse hovering", {MouseMove(10, 0)}, 2},  // 10 points: 20 pixels
+        // A free cursor over a menu must not spin the view behind it.
+        {"the mouse hovering", {MouseMove(10, 0)}, 0},
+        {"the mouse hovering, the pointer locked", {MouseMove(10, 0)}, 2, true},  // 20 pixels
+        {"the mouse dragged from the button, the pointer locked",
+         {Mouse(SDL_MOUSEBUTTONDOWN, 320, 180), MouseMove(10, 0),
+          Mouse(SDL_MOUSEBUTTONUP, 320, 180)},
+         0,
+         true},
         {"the mouse dragged from the button",
          {Mouse(SDL_MOUSEBUTTONDOWN, 320, 180), MouseMove(10, 0),
           Mouse(SDL_MOUSEBUTTONUP, 320, 180)},
@@ -217,9 +225,11 @@ TEST_F(WindowInput, MovementOfAPointerTheUiHoldsIsNotMouseMovement) {
          1.28f},
     };
     for (const Case& c : cases) {
+        Axes().SetCursorLocked(c.locked);
         for (const SDL_Event& e : c.events) Send(e);
         EXPECT_NEAR(MouseX(), c.mouseX, 1e-4) << c.what;
     }
+    Axes().SetCursorLocked(false);
 
     // A pointer the filter took moves there, not the view.
     std::vector<vk::PointerEvent::Phase> filtered;
@@ -269,6 +279,8 @@ TEST_F(WindowInput, KeysSticksAndMovementBecomeTheNamedAxes) {
     Send(stick);
     EXPECT_EQ(Axes().GetAxis("Vertical"), 0);
 
+    // The mouse looks while the game holds the pointer locked.
+    Axes().SetCursorLocked(true);
     SDL_Event move{};
     move.type = SDL_MOUSEMOTION;
     move.motion.xrel = 10;  // points: 20 pixels

@@ -1,0 +1,27 @@
+// The touch demo scene and its play script, run as a person would:
+//   vessik --headless --scene assets/demo/touch-demo.json --script assets/demo/touch-demo.play
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/run_command.h"
+#include "tests/support/fresh_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(TouchDemo, ItsPlayScriptPasses) {
+    const fs::path demo = fs::path(VESSIK_SOURCE_DIR) / "assets" / "demo";
+    const vktest::FreshFolder data("touch-demo");
+    const testutil::CommandResult r = testutil::RunCommand(
+        std::string(VESSIK_BINARY) + " --headless --scene '" + (demo / "touch-demo.json").string() +
+        "' --script '" + (demo / "touch-demo.play").string() + "' --data-dir '" + data.GetString() +
+        "'");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("passed"), std::string::npos) << r.output;
+}
+
+}  // namespace

@@ -30,6 +30,8 @@ void Minimap::Reflect(TypeBuilder<Minimap>& t) {
         .Property("viewY", &Minimap::GetViewY)
         .Property("viewWidth", &Minimap::GetViewWidth)
         .Property("viewHeight", &Minimap::GetViewHeight)
+        .Property("centreX", &Minimap::GetCentreX)
+        .Property("centreZ", &Minimap::GetCentreZ)
         .Method("Toggle", &Minimap::Toggle);
 }
 
@@ -64,6 +66,16 @@ void Minimap::Awake() {
 void Minimap::LateUpdate() {
     Layout();
     Follow();
+}
+
+float Minimap::GetCentreX() const {
+    const Camera* map = camera.Get();
+    return map ? map->GetTransform().GetPosition().x : 0;
+}
+
+float Minimap::GetCentreZ() const {
+    const Camera* map = camera.Get();
+    return map ? map->GetTransform().GetPosition().z : 0;
 }
 
 Vec2 Minimap::GetScreen() const {

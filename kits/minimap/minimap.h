@@ -73,6 +73,9 @@ private:
     float GetViewY() const { return GetViewRect(GetScreen()).y; }
     float GetViewWidth() const { return GetViewRect(GetScreen()).width; }
     float GetViewHeight() const { return GetViewRect(GetScreen()).height; }
+    // The world point under the map's centre: its camera's x and z.
+    float GetCentreX() const;
+    float GetCentreZ() const;
 
     bool fullScreen_ = false;
     MinimapHooks hooks_;

@@ -59,6 +59,9 @@ struct FieldInfo {
     std::function<Value(const void* instance)> get;
     // Empty for read-only properties. False with a reason when the value does not fit.
     std::function<bool(void* instance, const Value& value, std::string* error)> set;
+    // A scene file must give it a value other than null or "" (a kit's reticle
+    // object, a key door's key type): the scene check refuses the component otherwise.
+    bool required = false;
 };
 
 struct MethodInfo {
@@ -555,6 +558,14 @@ public:
     TypeBuilder& StaticMethod(std::string_view name, void (*method)(int)) {
         Add(info_.staticMethods,
             MethodInfo{std::string(name), true, [method](void*, int n) { method(n); }});
+        return *this;
+    }
+
+    // Marks a field registered before as one every scene file must fill in
+    // (FieldInfo::required).
+    TypeBuilder& Required(std::string_view name) {
+        for (FieldInfo& f : info_.fields)
+            if (f.name == name) f.required = true;
         return *this;
     }
 

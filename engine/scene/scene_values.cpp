@@ -415,6 +415,24 @@ bool Converter::ConvertBinding(dom::element item, const ObjectDef& owner, const 
     return true;
 }
 
+// Every required field of the type and its bases is given, and neither null nor "".
+void CheckRequired(const ComponentDef& component, Reader& reader) {
+    for (const TypeInfo* type = component.type; type; type = type->base) {
+        for (const FieldInfo& info : type->fields) {
+            if (!info.required) continue;
+            auto given = std::find_if(component.fields.begin(), component.fields.end(),
+                                      [&](const FieldDef& f) { return f.name == info.name; });
+            std::string_view text;
+            const bool empty =
+                given == component.fields.end() || given->value.is_null() ||
+                (given->value.get_string().get(text) == simdjson::SUCCESS && text.empty());
+            if (empty)
+                reader.Error(component.where, component.type->name + "." + info.name +
+                                                  " is required: give it a value");
+        }
+    }
+}
+
 void CheckFields(const std::vector<ObjectDef>& list, Converter& converter, Reader& reader) {
     for (const ObjectDef& def : list) {
         for (const ComponentDef& component : def.components) {
@@ -433,6 +451,7 @@ void CheckFields(const std::vector<ObjectDef>& list, Converter& converter, Reade
                 Value unused;
                 converter.Convert(field.value, info->type, def, field.where, unused);
             }
+            CheckRequired(component, reader);
         }
         CheckFields(def.children, converter, reader);
     }

@@ -112,8 +112,8 @@ void GameMenu::RefreshDetails() {
     const std::string item = GetSelectedItem();
     if (Text* name = detailsName.Get()) name->text = item;
     if (Text* count = detailsCount.Get())
-        count->text = item.empty() ? std::string()
-                                   : "Count: " + std::to_string(inventory->GetCount(item));
+        count->text =
+            item.empty() ? std::string() : "Count: " + std::to_string(inventory->GetCount(item));
     if (GameObject* a = actions.Get()) a->SetActive(!item.empty());
 }
 

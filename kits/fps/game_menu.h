@@ -23,13 +23,13 @@ class Interactor;
 
 class GameMenu : public Component {
 public:
-    ObjectRef panel;                // required: shown while the menu is open
-    Ref<Inventory> inventory;       // required
-    Ref<Interactor> interactor;     // required: drops land in front of its camera
-    std::vector<ObjectRef> slots;   // slot n shows entry n; unused slots are off
-    Ref<Text> detailsName;          // the selected item's name
-    Ref<Text> detailsCount;         // and how many
-    ObjectRef actions;              // the use and drop buttons, shown with a selection
+    ObjectRef panel;               // required: shown while the menu is open
+    Ref<Inventory> inventory;      // required
+    Ref<Interactor> interactor;    // required: drops land in front of its camera
+    std::vector<ObjectRef> slots;  // slot n shows entry n; unused slots are off
+    Ref<Text> detailsName;         // the selected item's name
+    Ref<Text> detailsCount;        // and how many
+    ObjectRef actions;             // the use and drop buttons, shown with a selection
     Ref<Button> openButton, closeButton, useButton, dropButton;
     float dropDistance = 1;
 

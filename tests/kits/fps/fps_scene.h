@@ -51,8 +51,8 @@ public:
                       " left=" + std::to_string(inventory->GetCount(item.GetName())));
     }
     void OnKeyDoorUnlocked(vk::KeyDoor& door) override {
-        log.push_back("OnKeyDoorUnlocked keyLocked=" + Yes(door.IsKeyLocked()) + " notice=" +
-                      hud->GetNotice() + " sound=" + Sound(door.GetGameObject()) +
+        log.push_back("OnKeyDoorUnlocked keyLocked=" + Yes(door.IsKeyLocked()) +
+                      " notice=" + hud->GetNotice() + " sound=" + Sound(door.GetGameObject()) +
                       " keys=" + std::to_string(inventory->GetCount("Key")) +
                       " held=" + Yes(hands->GetHeld()));
     }

@@ -157,8 +157,9 @@ enum class HelpFormat : uint8_t { Text, Markdown };
 std::string GetCommandHelp(HelpFormat format);
 
 // The built-in entries, in the order of the help.
-std::vector<CommandSpec> GetPlayCommands();  // commands.cpp
-std::vector<CommandSpec> GetExpectations();  // expectations.cpp
-std::vector<CommandSpec> GetAdCommands();    // ad_commands.cpp: ads and the ad expectations
+std::vector<CommandSpec> GetPlayCommands();      // commands.cpp
+std::vector<CommandSpec> GetExpectations();      // expectations.cpp
+std::vector<CommandSpec> GetAdCommands();        // ad_commands.cpp: ads and the ad expectations
+std::vector<CommandSpec> GetInteractCommands();  // interact_commands.cpp: the fps kit's hands
 
 }  // namespace app::script

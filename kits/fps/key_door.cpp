@@ -28,7 +28,7 @@ std::string KeyDoor::GetLabel() const {
 }
 
 void KeyDoor::Interact(Interactor& by) {
-    Log::Info("Vessik", "Door Opening");
+    Log::Info("fps", "Vessik: Door Opening");
     if (!keyLocked_) {
         Activate(by);
         return;

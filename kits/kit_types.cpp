@@ -1,5 +1,6 @@
 #include "kits/kit_types.h"
 
+#include "kits/fps/fps_interaction_types.h"
 #include "kits/minimap/minimap_types.h"
 #include "kits/touch/touch_types.h"
 
@@ -7,6 +8,7 @@ namespace vk {
 
 // One line a kit, in the order of kits/README.md's table.
 void RegisterKitTypes() {
+    RegisterFpsInteractionTypes();
     RegisterTouchTypes();
     RegisterMinimapTypes();
 }

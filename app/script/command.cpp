@@ -22,7 +22,8 @@ std::vector<std::string> SplitSpaces(const std::string& text) {
 std::deque<CommandSpec>& Table() {
     static std::deque<CommandSpec> table = [] {
         std::deque<CommandSpec> builtIn;
-        for (auto part : {GetPlayCommands, GetExpectations, GetAdCommands, GetTouchCommands})
+        for (auto part : {GetPlayCommands, GetExpectations, GetAdCommands, GetTouchCommands,
+                          GetInteractCommands})
             for (CommandSpec& spec : part()) builtIn.push_back(std::move(spec));
         return builtIn;
     }();

@@ -59,7 +59,8 @@ struct FieldInfo {
     std::function<Value(const void* instance)> get;
     // Empty for read-only properties. False with a reason when the value does not fit.
     std::function<bool(void* instance, const Value& value, std::string* error)> set;
-    // A scene file must give it a value other than null (TypeBuilder::Required).
+    // A scene file must give it a value other than null or "" (a kit's camera,
+    // a key door's key type): the scene check refuses the component otherwise.
     bool required = false;
 };
 
@@ -539,7 +540,7 @@ public:
     }
 
     // Marks a field added before as one every scene file must fill: the scene check
-    // refuses a component that leaves it out or sets it to null.
+    // refuses a component that leaves it out or sets it to null or "".
     TypeBuilder& Required(std::string_view name) {
         for (FieldInfo& f : info_.fields)
             if (f.name == name) {

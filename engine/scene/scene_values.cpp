@@ -417,19 +417,24 @@ bool Converter::ConvertBinding(dom::element item, const ObjectDef& owner, const 
 
 namespace {
 
-// A required field left out is named at its component; one set to null at itself.
+// A required field left out is named at its component; one set to null or ""
+// at itself.
 void CheckRequired(const ComponentDef& component, Reader& reader) {
     for (const TypeInfo* t = component.type; t; t = t->base) {
         for (const FieldInfo& info : t->fields) {
             if (!info.required) continue;
             auto given = std::find_if(component.fields.begin(), component.fields.end(),
                                       [&](const FieldDef& f) { return f.name == info.name; });
+            std::string_view text;
             if (given == component.fields.end())
                 reader.Error(component.where,
                              component.type->name + "." + info.name + " is required");
             else if (given->value.is_null())
                 reader.Error(given->where, component.type->name + "." + info.name +
                                                " is required; null leaves it empty");
+            else if (given->value.get_string().get(text) == simdjson::SUCCESS && text.empty())
+                reader.Error(given->where, component.type->name + "." + info.name +
+                                               " is required; \"\" leaves it empty");
         }
     }
 }

@@ -18,6 +18,12 @@ RATE = 22050
 # name: (is a loop, shortest, longest seconds)
 SOUNDS = {
     "click": (False, 0.01, 0.2),
+    "pickup": (False, 0.05, 1.0),
+    "door-open": (False, 0.05, 1.0),
+    "door-close": (False, 0.05, 1.0),
+    "door-locked": (False, 0.05, 1.0),
+    "door-unlock": (False, 0.05, 1.0),
+    "refused": (False, 0.05, 1.0),
     "menu-music": (True, 8.0, 16.0),
     "level-music": (True, 8.0, 16.0),
 }

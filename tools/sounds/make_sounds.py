@@ -2,6 +2,8 @@
 """Synthesizes the game's own sounds into assets/sounds/ (22050 Hz, mono, 16-bit).
 
     click.wav        a short button click
+    pickup.wav, door-open.wav, door-close.wav, door-locked.wav, door-unlock.wav,
+    refused.wav      the first-person kit's interaction sounds
     menu-music.wav   the menu loop: C major, 90 BPM, 4 bars (10.67 s)
     level-music.wav  the level loop: A minor, 140 BPM, 8 bars (13.71 s)
 
@@ -231,6 +233,98 @@ def make_click():
     return normalize([a + b + c for a, b, c in zip(tick, body, snap)], -4.0)
 
 
+def sweep(f0, f1, seconds, amp, timbre=SOFT):
+    """A tone gliding from f0 to f1 Hz, with a quick attack and a decay to silence."""
+    count = int(seconds * RATE)
+    env = envelope(count, 0.004, 0.02, seconds * 0.35)
+    table = table_for(timbre, max(f0, f1))
+    out, phase = [], 0.0
+    for i in range(count):
+        f = f0 + (f1 - f0) * i / count
+        phase = (phase + f * TABLE / RATE) % TABLE
+        k = int(phase)
+        out.append(amp * env[i] * (table[k] + (table[k + 1] - table[k]) * (phase - k)))
+    return out
+
+
+def creak(seconds, f0, f1, seed):
+    """A wooden hinge: a low glide roughened by filtered noise, and a knock at the end."""
+    count = int(seconds * RATE)
+    noise = Noise(seed)
+    grain = lowpass([noise.next() for _ in range(count)], 1800.0)
+    tone = sweep(f0, f1, seconds, 0.5, WARM_BASS)
+    env = envelope(count, 0.02, 0.05)
+    out = [t * (0.7 + 0.6 * g) + 0.25 * e * g for t, g, e in zip(tone, grain, env)]
+    knock = note(SINE, 110.0, 0.12, 0.8, 0.001, 0.04, 0.03)
+    start = count - len(knock)
+    for i, v in enumerate(knock):
+        out[start + i] += v
+    return out
+
+
+def fade_ends(samples, seconds=0.004):
+    """Starts and ends a one-shot at silence."""
+    n = max(1, int(seconds * RATE))
+    out = list(samples)
+    for i in range(min(n, len(out))):
+        out[i] *= i / n
+        out[-1 - i] *= i / n
+    return out
+
+
+def one_shot(samples, peak_dbfs=-4.0):
+    return fade_ends(normalize(remove_dc(samples), peak_dbfs))
+
+
+def make_pickup():
+    # Two bright rising notes: an item in the hand.
+    a = note(BRIGHT, midi(76), 0.12, 0.5, 0.002, 0.05, 0.08)
+    b = note(BRIGHT, midi(83), 0.22, 0.5, 0.002, 0.08, 0.12)
+    out = [0.0] * (len(a) // 2 + len(b))
+    for i, v in enumerate(a):
+        out[i] += v
+    for i, v in enumerate(b):
+        out[len(a) // 2 + i] += v
+    return one_shot(out)
+
+
+def make_door_open():
+    return one_shot(creak(0.6, 180.0, 260.0, 3))
+
+
+def make_door_close():
+    return one_shot(creak(0.45, 240.0, 150.0, 5))
+
+
+def make_door_locked():
+    # The handle rattles against the lock: three short dull knocks.
+    out = [0.0] * int(0.36 * RATE)
+    for k, at in enumerate((0.0, 0.11, 0.2)):
+        knock = note(SOFT, 160.0 - 15 * k, 0.14, 0.7, 0.001, 0.05, 0.03)
+        start = int(at * RATE)
+        for i, v in enumerate(knock[: len(out) - start]):
+            out[start + i] += v
+    return one_shot(out)
+
+
+def make_door_unlock():
+    # A key turning: a click, then a lower clack.
+    out = [0.0] * int(0.3 * RATE)
+    for at, f in ((0.0, 1800.0), (0.12, 900.0)):
+        tick = note(SINE, f, 0.08, 0.6, 0.0005, 0.02, 0.012)
+        start = int(at * RATE)
+        for i, v in enumerate(tick):
+            out[start + i] += v
+    return one_shot(out)
+
+
+def make_refused():
+    # A falling two-note buzz: not possible.
+    a = note(WARM_BASS, midi(52), 0.14, 0.5, 0.003, 0.04, 0.2)
+    b = note(WARM_BASS, midi(47), 0.22, 0.5, 0.003, 0.08, 0.2)
+    return one_shot(a + b)
+
+
 def make_menu():
     bpm = 90
     beat = RATE * 60 // bpm  # 14700 samples: a whole number, so the loop is sample-exact
@@ -305,7 +399,10 @@ def main():
     root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "assets", "sounds")
     os.makedirs(out_dir, exist_ok=True)
-    for name, make in (("click", make_click), ("menu-music", make_menu), ("level-music", make_level)):
+    for name, make in (("click", make_click), ("menu-music", make_menu), ("level-music", make_level),
+                       ("pickup", make_pickup), ("door-open", make_door_open),
+                       ("door-close", make_door_close), ("door-locked", make_door_locked),
+                       ("door-unlock", make_door_unlock), ("refused", make_refused)):
         samples = make()
         path = os.path.join(out_dir, name + ".wav")
         write_wav(path, samples)

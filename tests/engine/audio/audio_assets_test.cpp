@@ -20,6 +20,13 @@ TEST(AudioAssets, TheShippedSoundsAreSmallCleanAndLoopSeamlessly) {
     const Case cases[] = {
         // The button click: short.
         {"click", false, 0.01, 0.2},
+        // The first-person kit's pickup, door and refusal sounds: short one-shots.
+        {"pickup", false, 0.05, 1},
+        {"door-open", false, 0.05, 1},
+        {"door-close", false, 0.05, 1},
+        {"door-locked", false, 0.05, 1},
+        {"door-unlock", false, 0.05, 1},
+        {"refused", false, 0.05, 1},
         // The two music loops: 8 to 16 seconds each.
         {"menu-music", true, 8, 16},
         {"level-music", true, 8, 16},

@@ -1,5 +1,5 @@
-// Required fields: a scene that leaves one out, or sets it to null, is refused
-// with the component's place; one that fills it is read.
+// Required fields: a scene that leaves one out, or sets it to null or "", is
+// refused with the component's place; one that fills it is read.
 
 #include <gtest/gtest.h>
 
@@ -19,12 +19,15 @@ public:
 class Needy : public NeedyBase {
 public:
     vk::Ref<vktest::SceneTarget> helper;
+    std::string kind = "brass";  // a key door's key type, say
     int count = 0;
     static void Reflect(vk::TypeBuilder<Needy>& t) {
         t.Base<NeedyBase>()
             .Field("helper", &Needy::helper)
+            .Field("kind", &Needy::kind)
             .Field("count", &Needy::count)
-            .Required("helper");
+            .Required("helper")
+            .Required("kind");
     }
 };
 
@@ -51,17 +54,21 @@ TEST_F(SceneRequired, ARequiredFieldLeftEmptyIsRefusedAtItsPlace) {
     };
     const std::string at = "/objects/1/components/0";
     const Case cases[] = {
-        // Both references given: read.
-        {R"("helper": "/Helper", "anchor": "/Helper")", {}},
+        // Every required field given: read.
+        {R"("helper": "/Helper", "anchor": "/Helper", "kind": "iron")", {}},
         // The type's own required field left out: named at the component.
-        {R"("anchor": "/Helper")", {at + ": Needy.helper is required"}},
+        {R"("anchor": "/Helper", "kind": "iron")", {at + ": Needy.helper is required"}},
         // The base's required field left out: named with the type the scene wrote.
-        {R"("helper": "/Helper")", {at + ": Needy.anchor is required"}},
+        {R"("helper": "/Helper", "kind": "iron")", {at + ": Needy.anchor is required"}},
         // Set to null: named at the field itself.
-        {R"("helper": null, "anchor": "/Helper")",
+        {R"("helper": null, "anchor": "/Helper", "kind": "iron")",
          {at + "/fields/helper: Needy.helper is required; null leaves it empty"}},
+        // An empty text is no value either, whatever the field's default.
+        {R"("helper": "/Helper", "anchor": "/Helper", "kind": "")",
+         {at + "/fields/kind: Needy.kind is required; \"\" leaves it empty"}},
         // Nothing given: each required field is its own error, the type's first.
-        {R"("count": 2)", {at + ": Needy.helper is required", at + ": Needy.anchor is required"}},
+        {R"("count": 2)", {at + ": Needy.helper is required", at + ": Needy.kind is required",
+                           at + ": Needy.anchor is required"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fields);
@@ -75,7 +82,7 @@ TEST_F(SceneRequired, ARequiredFieldLeftEmptyIsRefusedAtItsPlace) {
 
 TEST_F(SceneRequired, AFilledRequiredReferenceReachesItsObject) {
     std::vector<vk::GameObject*> roots =
-        Build(Scene(R"("helper": "/Helper", "anchor": "/Helper")"));
+        Build(Scene(R"("helper": "/Helper", "anchor": "/Helper", "kind": "iron")"));
     ASSERT_EQ(roots.size(), 2u);
     Needy* needy = roots[1]->GetComponent<Needy>();
     ASSERT_TRUE(needy);

@@ -83,6 +83,11 @@ struct TypeInfo {
     std::function<void()> resetStatics;
     // Which per-frame steps the type overrides; the world lists only those.
     bool hasFixedUpdate = false, hasUpdate = false, hasLateUpdate = false;
+    // What a scene must give a component of the type, or the scene check refuses it with the
+    // file and place: fields it may not leave out or null, and components its object must
+    // also have.
+    std::vector<std::string> requiredFields;
+    std::vector<const std::type_info*> requiredComponents;
 
     // Each looks in this type, then in its bases.
     const FieldInfo* FindField(std::string_view fieldName) const;
@@ -555,6 +560,24 @@ public:
     TypeBuilder& StaticMethod(std::string_view name, void (*method)(int)) {
         Add(info_.staticMethods,
             MethodInfo{std::string(name), true, [method](void*, int n) { method(n); }});
+        return *this;
+    }
+
+    // A field (registered with Field or Property) a scene must set to something other than null.
+    TypeBuilder& Require(std::string_view fieldName) {
+        for (const std::string& name : info_.requiredFields)
+            if (name == fieldName) return *this;
+        info_.requiredFields.emplace_back(fieldName);
+        return *this;
+    }
+
+    // A component the object must also have (registered by the time a scene is checked).
+    template <class C>
+    TypeBuilder& RequireComponent() {
+        static_assert(std::is_base_of_v<Component, C>, "RequireComponent names a component");
+        for (const std::type_info* cpp : info_.requiredComponents)
+            if (*cpp == typeid(C)) return *this;
+        info_.requiredComponents.push_back(&typeid(C));
         return *this;
     }
 

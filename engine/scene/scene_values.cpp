@@ -415,6 +415,36 @@ bool Converter::ConvertBinding(dom::element item, const ObjectDef& owner, const 
     return true;
 }
 
+namespace {
+
+// The type's own rules (TypeInfo::requiredFields, requiredComponents), its bases' too.
+void CheckRequirements(const ObjectDef& def, const ComponentDef& component, Reader& reader) {
+    for (const TypeInfo* type = component.type; type; type = type->base) {
+        for (const std::string& name : type->requiredFields) {
+            auto set = std::find_if(component.fields.begin(), component.fields.end(),
+                                    [&](const FieldDef& f) { return f.name == name; });
+            if (set == component.fields.end())
+                reader.Error(component.where, component.type->name + " needs its field \"" + name +
+                                                  "\" set, and the scene leaves it out");
+            else if (set->value.is_null())
+                reader.Error(set->where,
+                             component.type->name + " needs its field \"" + name + "\" set, not null");
+        }
+        for (const std::type_info* cpp : type->requiredComponents) {
+            const TypeInfo* needed = Registry::Get().Find(*cpp);
+            if (!needed) continue;
+            bool found = std::any_of(def.components.begin(), def.components.end(),
+                                     [&](const ComponentDef& c) { return c.type->IsA(*needed); });
+            if (!found)
+                reader.Error(component.where, component.type->name + " needs a " + needed->name +
+                                                  " on the same object, and \"" + def.name +
+                                                  "\" has none");
+        }
+    }
+}
+
+}  // namespace
+
 void CheckFields(const std::vector<ObjectDef>& list, Converter& converter, Reader& reader) {
     for (const ObjectDef& def : list) {
         for (const ComponentDef& component : def.components) {
@@ -433,6 +463,7 @@ void CheckFields(const std::vector<ObjectDef>& list, Converter& converter, Reade
                 Value unused;
                 converter.Convert(field.value, info->type, def, field.where, unused);
             }
+            CheckRequirements(def, component, reader);
         }
         CheckFields(def.children, converter, reader);
     }

@@ -22,7 +22,7 @@ std::vector<std::string> SplitSpaces(const std::string& text) {
 std::deque<CommandSpec>& Table() {
     static std::deque<CommandSpec> table = [] {
         std::deque<CommandSpec> builtIn;
-        for (auto part : {GetPlayCommands, GetExpectations, GetAdCommands})
+        for (auto part : {GetPlayCommands, GetExpectations, GetAdCommands, GetPlayerCommands})
             for (CommandSpec& spec : part()) builtIn.push_back(std::move(spec));
         return builtIn;
     }();

@@ -160,5 +160,7 @@ std::string GetCommandHelp(HelpFormat format);
 std::vector<CommandSpec> GetPlayCommands();  // commands.cpp
 std::vector<CommandSpec> GetExpectations();  // expectations.cpp
 std::vector<CommandSpec> GetAdCommands();    // ad_commands.cpp: ads and the ad expectations
+// The first-person player's (kits/fps): player at, look at, walk to, move, expect near.
+std::vector<CommandSpec> GetPlayerCommands();  // player_commands.cpp
 
 }  // namespace app::script

@@ -25,9 +25,9 @@ constexpr float kReplanSeconds = 0.5f;
 constexpr float kReplanMoved = 0.5f;     // metres the target moves
 constexpr float kCornerReached = 0.25f;  // metres from a path corner
 constexpr float kStuckSeconds = 2;
-constexpr float kProgress = 0.1f;   // metres of path that count as progress
-constexpr float kTurnRate = 540;    // degrees a second: a quick swipe
-constexpr float kNearHeight = 2;    // metres: `expect near` is on the player's own floor
+constexpr float kProgress = 0.1f;  // metres of path that count as progress
+constexpr float kTurnRate = 540;   // degrees a second: a quick swipe
+constexpr float kNearHeight = 2;   // metres: `expect near` is on the player's own floor
 
 struct PlayerAt {
     bool hasPoint = false;
@@ -59,6 +59,12 @@ std::string Metres(float d) {
     return buf;
 }
 
+std::string Seconds(double t) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g s", t);
+    return buf;
+}
+
 float Flat(vk::Vec3 a, vk::Vec3 b) {
     return vk::Length(vk::Vec3{a.x - b.x, 0, a.z - b.z});
 }
@@ -68,7 +74,8 @@ std::optional<Failure> FindPlayer(Session& s, const std::string& command,
     const vk::TypeInfo* type = vk::Registry::Get().Find<vk::PlayerController>();
     vk::Component* found = nullptr;
     if (!type) return Failure{command + ": PlayerController is not registered"};
-    if (auto failure = s.LiveInstance(*type, found)) return Failure{command + ": " + failure->message};
+    if (auto failure = s.LiveInstance(*type, found))
+        return Failure{command + ": " + failure->message};
     out = static_cast<vk::PlayerController*>(found);
     return std::nullopt;
 }
@@ -112,8 +119,8 @@ bool ReadWalk(LineReader& r, Command& c) {
         double value = 0;
         const std::string& key = r[n].text;
         if ((key != "within" && key != "in") || (key == "within" ? within : in))
-            return r.Fail("walk to: \"" + key + "\" is not within or in (each once); usage: " +
-                          usage);
+            return r.Fail("walk to: \"" + key +
+                          "\" is not within or in (each once); usage: " + usage);
         if (!LineReader::ParseNumber(r[n + 1], value) || value <= 0)
             return r.Fail("walk to: " + key + " \"" + r[n + 1].text +
                           "\" is not a positive number");
@@ -203,13 +210,11 @@ std::optional<Failure> Walk(Session& s, const Command& c) {
             sinceProgress = 0;
         }
         if (sinceProgress >= kStuckSeconds)
-            return Failure{name + ": stuck at " + Format(feet) + " for " +
-                           Metres(kStuckSeconds).substr(0, 4) + " s, " +
-                           Metres(Flat(feet, goal)) + " from the target"};
+            return Failure{name + ": stuck at " + Format(feet) + " for " + Seconds(kStuckSeconds) +
+                           ", " + Metres(Flat(feet, goal)) + " from the target"};
         if (elapsed >= static_cast<float>(walk.seconds))
             return Failure{name + ": not within " + Metres(within) + " after " +
-                           std::to_string(static_cast<int>(walk.seconds)) +
-                           " s; the player stood at " + Format(feet) + ", " +
+                           Seconds(walk.seconds) + "; the player stood at " + Format(feet) + ", " +
                            Metres(Flat(feet, goal)) + " from the target"};
 
         vk::Vec3 dir = corners[next] - feet;
@@ -232,8 +237,9 @@ std::optional<Failure> Walk(Session& s, const Command& c) {
         right = vk::Normalize(right);
         // Short of the last corner, the stick eases off so the walk does not overshoot.
         const float speed = player->running ? player->runSpeed : player->walkSpeed;
-        const float ease =
-            next + 1 == corners.size() && speed * dt > 0 ? std::min(1.0f, length / (speed * dt)) : 1;
+        const float ease = next + 1 == corners.size() && speed * dt > 0
+                               ? std::min(1.0f, length / (speed * dt))
+                               : 1;
         input.SetAxis(vk::Input::kHorizontal, vk::Clamp(vk::Dot(dir, right) * ease, -1.0f, 1.0f));
         input.SetAxis(vk::Input::kVertical, vk::Clamp(vk::Dot(dir, forward) * ease, -1.0f, 1.0f));
 
@@ -298,12 +304,11 @@ std::vector<CommandSpec> GetPlayerCommands() {
         {
             .words = "look at",
             .usage = "look at TARGET",
-            .meaning = "turn the view to the centre of the target's bounds as a swipe on the look "
-                       "pad would: the body's yaw and the camera's pitch, within MouseLook's limits",
-            .read =
-                [](LineReader& r, Command& c) {
-                    return r.Need(3) && r.ReadTarget(r[2], false, c.target);
-                },
+            .meaning =
+                "turn the view to the centre of the target's bounds as a swipe on the look "
+                "pad would: the body's yaw and the camera's pitch, within MouseLook's limits",
+            .read = [](LineReader& r,
+                       Command& c) { return r.Need(3) && r.ReadTarget(r[2], false, c.target); },
             .run = [](Session& s, const Command& c) -> std::optional<Failure> {
                 vk::PlayerController* player = nullptr;
                 if (auto failure = FindPlayer(s, "look at", player)) return failure;
@@ -312,11 +317,12 @@ std::vector<CommandSpec> GetPlayerCommands() {
                 auto* look = player->GetGameObject().GetComponent<vk::MouseLook>();
                 if (!look) return Failure{"look at: the player has no MouseLook"};
                 if (!look->IsTakingInput())
-                    return Failure{"look at: the view takes no look input now (MouseLook off, "
-                                   "or the player frozen)"};
+                    return Failure{
+                        "look at: the view takes no look input now (MouseLook off, "
+                        "or the player frozen)"};
                 vk::Camera* eye = look->camera.Get();
-                const vk::Vec3 from = eye ? eye->GetTransform().GetPosition()
-                                          : player->GetTransform().GetPosition();
+                const vk::Vec3 from =
+                    eye ? eye->GetTransform().GetPosition() : player->GetTransform().GetPosition();
                 const vk::Vec3 to = GetCentre(*object) - from;
                 const float flat = vk::Length(vk::Vec3{to.x, 0, to.z});
                 const float yaw = flat > 1e-4f ? YawOf(to) : look->GetYaw();
@@ -327,12 +333,13 @@ std::vector<CommandSpec> GetPlayerCommands() {
         {
             .words = "walk to",
             .usage = "walk to TARGET [within D] [in S]",
-            .meaning = "walk with the movement input (the joystick's axes, as a thumb would, the "
-                       "view turning as a swipe would) along the navigation mesh's path, re-planned "
-                       "as the target moves, until the player's feet are within D m of the target "
-                       "horizontally [1]; frames run meanwhile; fails after S seconds of game time "
-                       "[60], after 2 s without progress, or when the target is off the mesh, "
-                       "naming where the player stood",
+            .meaning =
+                "walk with the movement input (the joystick's axes, as a thumb would, the "
+                "view turning as a swipe would) along the navigation mesh's path, re-planned "
+                "as the target moves, until the player's feet are within D m of the target "
+                "horizontally [1]; frames run meanwhile; fails after S seconds of game time "
+                "[60], after 2 s without progress, or when the target is off the mesh, "
+                "naming where the player stood",
             .read = ReadWalk,
             .run = Walk,
         },
@@ -361,8 +368,8 @@ std::vector<CommandSpec> GetPlayerCommands() {
                 held.input.SetAxis(vk::Input::kVertical, move.forward);
                 held.input.SetAxis(vk::Input::kHorizontal, move.sideways);
                 const double slack = s.GetApp().GetFrameStep() * 1e-3;
-                for (double t = 0; t + slack < move.seconds && !s.IsStopped() &&
-                                   s.GetApp().IsRunning();
+                for (double t = 0;
+                     t + slack < move.seconds && !s.IsStopped() && s.GetApp().IsRunning();
                      t += static_cast<double>(world.GetClock().GetDeltaTime()))
                     s.Frame();
                 return std::nullopt;

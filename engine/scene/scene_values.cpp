@@ -427,8 +427,8 @@ void CheckRequirements(const ObjectDef& def, const ComponentDef& component, Read
                 reader.Error(component.where, component.type->name + " needs its field \"" + name +
                                                   "\" set, and the scene leaves it out");
             else if (set->value.is_null())
-                reader.Error(set->where,
-                             component.type->name + " needs its field \"" + name + "\" set, not null");
+                reader.Error(set->where, component.type->name + " needs its field \"" + name +
+                                             "\" set, not null");
         }
         for (const std::type_info* cpp : type->requiredComponents) {
             const TypeInfo* needed = Registry::Get().Find(*cpp);

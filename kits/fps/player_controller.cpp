@@ -75,8 +75,8 @@ void PlayerController::Update() {
     const bool wasGrounded = cc->IsGrounded();
     // Grounded, the fall starts again from one frame of gravity: enough to keep the
     // contact, too little to slide down a slope it stands on.
-    verticalSpeed_ = wasGrounded ? -gravity * dt
-                                 : std::max(verticalSpeed_ - gravity * dt, -maxFallSpeed);
+    verticalSpeed_ =
+        wasGrounded ? -gravity * dt : std::max(verticalSpeed_ - gravity * dt, -maxFallSpeed);
     const Vec3 before = GetTransform().GetPosition();
     const CollisionFlags flags = cc->Move(wish * dt + Vec3{0, verticalSpeed_ * dt, 0});
     if (wasGrounded && !cc->IsGrounded() && verticalSpeed_ <= 0) StickToGround(*cc);
@@ -98,8 +98,8 @@ void PlayerController::Update() {
 void PlayerController::StickToGround(CharacterController& cc) {
     const Transform& t = GetTransform();
     const float half = std::max(cc.GetHeight() * 0.5f, cc.GetRadius());
-    const Vec3 bottom = t.GetPosition() + t.GetRotation() * cc.GetCenter() -
-                        Vec3{0, half - cc.GetRadius(), 0};
+    const Vec3 bottom =
+        t.GetPosition() + t.GetRotation() * cc.GetCenter() - Vec3{0, half - cc.GetRadius(), 0};
     const float reach = cc.GetRadius() + cc.GetStepOffset() + cc.GetSkinWidth();
     RaycastHit hit;
     if (!Physics::Raycast(GetWorld(), bottom, kVec3Down, hit, reach, Layers::kDefaultRaycastMask,

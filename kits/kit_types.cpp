@@ -1,6 +1,7 @@
 #include "kits/kit_types.h"
 
 #include "kits/fps/fps_interaction_types.h"
+#include "kits/fps/fps_types.h"
 #include "kits/minimap/minimap_types.h"
 #include "kits/touch/touch_types.h"
 
@@ -8,6 +9,7 @@ namespace vk {
 
 // One line a kit, in the order of kits/README.md's table.
 void RegisterKitTypes() {
+    RegisterFpsTypes();
     RegisterFpsInteractionTypes();
     RegisterTouchTypes();
     RegisterMinimapTypes();

@@ -23,7 +23,7 @@ std::deque<CommandSpec>& Table() {
     static std::deque<CommandSpec> table = [] {
         std::deque<CommandSpec> builtIn;
         for (auto part : {GetPlayCommands, GetExpectations, GetAdCommands, GetTouchCommands,
-                          GetInteractCommands})
+                          GetPlayerCommands, GetInteractCommands})
             for (CommandSpec& spec : part()) builtIn.push_back(std::move(spec));
         return builtIn;
     }();

@@ -86,6 +86,10 @@ struct TypeInfo {
     std::function<void()> resetStatics;
     // Which per-frame steps the type overrides; the world lists only those.
     bool hasFixedUpdate = false, hasUpdate = false, hasLateUpdate = false;
+    // Components a scene must also give the object of a component of this type,
+    // or the scene check refuses it with the file and place (required fields are
+    // FieldInfo::required).
+    std::vector<const std::type_info*> requiredComponents;
 
     // Each looks in this type, then in its bases.
     const FieldInfo* FindField(std::string_view fieldName) const;
@@ -572,6 +576,16 @@ public:
     TypeBuilder& StaticMethod(std::string_view name, void (*method)(int)) {
         Add(info_.staticMethods,
             MethodInfo{std::string(name), true, [method](void*, int n) { method(n); }});
+        return *this;
+    }
+
+    // A component the object must also have (registered by the time a scene is checked).
+    template <class C>
+    TypeBuilder& RequireComponent() {
+        static_assert(std::is_base_of_v<Component, C>, "RequireComponent names a component");
+        for (const std::type_info* cpp : info_.requiredComponents)
+            if (*cpp == typeid(C)) return *this;
+        info_.requiredComponents.push_back(&typeid(C));
         return *this;
     }
 

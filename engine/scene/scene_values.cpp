@@ -418,8 +418,8 @@ bool Converter::ConvertBinding(dom::element item, const ObjectDef& owner, const 
 namespace {
 
 // A required field left out is named at its component; one set to null or ""
-// at itself.
-void CheckRequired(const ComponentDef& component, Reader& reader) {
+// at itself. A component the type needs beside it is named at the component.
+void CheckRequired(const ObjectDef& def, const ComponentDef& component, Reader& reader) {
     for (const TypeInfo* t = component.type; t; t = t->base) {
         for (const FieldInfo& info : t->fields) {
             if (!info.required) continue;
@@ -435,6 +435,17 @@ void CheckRequired(const ComponentDef& component, Reader& reader) {
             else if (given->value.get_string().get(text) == simdjson::SUCCESS && text.empty())
                 reader.Error(given->where, component.type->name + "." + info.name +
                                                " is required; \"\" leaves it empty");
+        }
+        for (const std::type_info* cpp : t->requiredComponents) {
+            const TypeInfo* needed = Registry::Get().Find(*cpp);
+            if (!needed) continue;
+            const bool found =
+                std::any_of(def.components.begin(), def.components.end(),
+                            [&](const ComponentDef& c) { return c.type->IsA(*needed); });
+            if (!found)
+                reader.Error(component.where, component.type->name + " needs a " + needed->name +
+                                                  " on the same object, and \"" + def.name +
+                                                  "\" has none");
         }
     }
 }
@@ -459,7 +470,7 @@ void CheckFields(const std::vector<ObjectDef>& list, Converter& converter, Reade
                 Value unused;
                 converter.Convert(field.value, info->type, def, field.where, unused);
             }
-            CheckRequired(component, reader);
+            CheckRequired(def, component, reader);
         }
         CheckFields(def.children, converter, reader);
     }

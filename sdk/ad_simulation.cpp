@@ -246,9 +246,9 @@ void SimBannerView::LoadAd(const AdRequest&) {
             [weak, filled, error] {
                 if (auto v = weak.lock()) {
                     if (filled)
-                        v->OnBannerAdLoaded.Raise();
+                        v->OnBannerAdLoaded.Invoke();
                     else
-                        v->OnBannerAdLoadFailed.Raise(*error);
+                        v->OnBannerAdLoadFailed.Invoke(*error);
                 }
             },
             raw->eventsOnMainThread);

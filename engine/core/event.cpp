@@ -21,7 +21,7 @@ void Event::Invoke() const {
         }
         if (Component* target = detail::ResolveComponent(b.target)) b.method->call(target, b.argument);
     }
-    listeners_.Raise();
+    listeners_.Invoke();
     running_ = false;
 }
 

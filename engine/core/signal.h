@@ -2,7 +2,7 @@
 // A notice with typed arguments ("an item was picked up", "an ad opened"):
 // listeners run in the order they were added, each as often as it was added.
 // A listener whose owner is gone is skipped, and dropped at the next Add or
-// Raise; a listener tied to a component goes with it.
+// Invoke; a listener tied to a component goes with it.
 
 #include <functional>
 #include <memory>
@@ -36,7 +36,7 @@ public:
     // goes during the run (an earlier listener destroyed it) is skipped. A
     // listener may clear or drop the signal itself: the run goes on over its
     // own shares of the listeners and touches nothing of the signal after.
-    void Raise(Args... args) {
+    void Invoke(Args... args) {
         Prune();
         const std::vector<std::shared_ptr<const Entry>> now = entries_;
         for (const auto& entry : now)

@@ -238,7 +238,7 @@ GameObject* World::FindWithTag(std::string_view tag) const {
     return nullptr;
 }
 
-std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) const {
+std::vector<GameObject*> World::FindObjectsWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
     for (const auto& object : objects_)
         if (!object->destroyed_ && object->activeInHierarchy_ && object->tag_ == tag) out.push_back(object.get());
@@ -444,14 +444,14 @@ void World::Step(double realDelta) {
     FlushDestroyed();
 }
 
-void World::SendApplicationPause(bool paused) {
+void World::SendBackground(bool background) {
     StepScope step(*this);
     std::vector<ComponentId> live;
     for (const auto& object : objects_)
         for (const auto& c : object->components_)
             if (c->awoken_ && !c->destroyed_) live.push_back(c->id_);
     for (ComponentId id : live)
-        if (Component* c = detail::ResolveComponent(id)) c->OnApplicationPause(paused);
+        if (Component* c = detail::ResolveComponent(id)) c->OnApplicationPause(background);
 }
 
 void World::DestroyAll() {

@@ -84,7 +84,7 @@ public:
     // a plain name finds the first active object of that name anywhere.
     GameObject* Find(std::string_view path) const;
     GameObject* FindWithTag(std::string_view tag) const;
-    std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+    std::vector<GameObject*> FindObjectsWithTag(std::string_view tag) const;
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const;
     template <class T>
@@ -127,7 +127,8 @@ public:
     void Step(double realDelta);
     // Start of every component waiting for it (also the end of the launch).
     void RunStartPhase();
-    void SendApplicationPause(bool paused);
+    // The app went to the background (true) or came back: OnApplicationPause of every live component.
+    void SendBackground(bool background);
     // An orderly quit: OnApplicationQuit, then every object is destroyed with
     // its steps. Refused inside a step.
     void DestroyAll();

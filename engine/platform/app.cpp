@@ -115,7 +115,7 @@ void App::SetBackground(bool background) {
     audio_->SetSuspended(background);
     if (!background)
         for (auto& service : services_) service->OnBackground(*this, false);
-    world_->SendApplicationPause(background);
+    world_->SendBackground(background);
     if (background) {
         // The saves first: a service's flush may take long, and the app may be
         // killed while it runs. Then again for what a service wrote.

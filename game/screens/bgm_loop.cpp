@@ -17,7 +17,7 @@ void BGMLoop::Awake() {
     if (!BGM) BGM = GetGameObject().GetComponent<vk::AudioSource>();
     // Objects are found in the order they were made, so the second one is the
     // newcomer and the holder that BGM refers to stays.
-    std::vector<vk::GameObject*> holders = GetWorld().FindGameObjectsWithTag("BGMLoop");
+    std::vector<vk::GameObject*> holders = GetWorld().FindObjectsWithTag("BGMLoop");
     if (holders.size() > 1) GetWorld().Destroy(*holders[1]);
     GetWorld().DontDestroyOnLoad(GetGameObject());
 }

@@ -39,7 +39,7 @@ void Minimap::SetFullScreen(bool fullScreen) {
     if (fullScreen == fullScreen_) return;
     fullScreen_ = fullScreen;
     Layout();
-    hooks_.sizeToggled.Raise(fullScreen_);
+    hooks_.sizeToggled.Invoke(fullScreen_);
 }
 
 Rect Minimap::GetViewRect(Vec2 screen) const {

@@ -63,7 +63,7 @@ void TouchControls::ReleaseAll() {
                 break;
             }
     }
-    hooks_.released.Raise();
+    hooks_.released.Invoke();
 }
 
 void TouchControls::SetLeftHanded(bool leftHanded) {
@@ -93,7 +93,7 @@ void TouchControls::Update() {
     if (shown == wasShown_) return;
     wasShown_ = shown;
     if (!shown) ReleaseAll();
-    hooks_.shownChanged.Raise(shown);
+    hooks_.shownChanged.Invoke(shown);
 }
 
 void TouchControls::OnDisable() {

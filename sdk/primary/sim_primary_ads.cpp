@@ -95,7 +95,7 @@ protected:
             raw->DeliverLater(
                 0, kSdk, Name("OnAdFullScreenContentFailed"), {{"error", *failure}}, owner,
                 [weak, error] {
-                    if (auto ad = weak.lock()) ad->OnAdFullScreenContentFailed.Raise(error);
+                    if (auto ad = weak.lock()) ad->OnAdFullScreenContentFailed.Invoke(error);
                 },
                 onMain);
             return;
@@ -110,7 +110,7 @@ protected:
             raw->DeliverLater(
                 0, kSdk, event, {}, owner,
                 [weak] {
-                    if (auto ad = weak.lock()) ad->OnAdFullScreenContentClosed.Raise();
+                    if (auto ad = weak.lock()) ad->OnAdFullScreenContentClosed.Invoke();
                 },
                 raw->eventsOnMainThread);
         };
@@ -130,7 +130,7 @@ protected:
             raw->DeliverLater(
                 0, kSdk, event, {}, owner,
                 [weak] {
-                    if (auto ad = weak.lock()) ad->OnAdClicked.Raise();
+                    if (auto ad = weak.lock()) ad->OnAdClicked.Invoke();
                 },
                 raw->eventsOnMainThread);
         };
@@ -139,13 +139,13 @@ protected:
         raw->DeliverLater(
             0, kSdk, Name("OnAdFullScreenContentOpened"), {}, owner,
             [weak] {
-                if (auto ad = weak.lock()) ad->OnAdFullScreenContentOpened.Raise();
+                if (auto ad = weak.lock()) ad->OnAdFullScreenContentOpened.Invoke();
             },
             onMain);
         raw->DeliverLater(
             0, kSdk, Name("OnAdImpressionRecorded"), {}, owner,
             [weak] {
-                if (auto ad = weak.lock()) ad->OnAdImpressionRecorded.Raise();
+                if (auto ad = weak.lock()) ad->OnAdImpressionRecorded.Invoke();
             },
             onMain);
         raw->DeliverLater(
@@ -153,7 +153,7 @@ protected:
             {{"valueMicros", std::to_string(value.valueMicros)}, {"currency", value.currencyCode}},
             owner,
             [weak, value] {
-                if (auto ad = weak.lock()) ad->OnAdPaid.Raise(value);
+                if (auto ad = weak.lock()) ad->OnAdPaid.Invoke(value);
             },
             onMain);
     }

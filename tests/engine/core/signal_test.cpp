@@ -84,7 +84,7 @@ TEST(Signal, ListenersRunInOrderWhileTheirOwnersLive) {
         SCOPED_TRACE(c.what);
         SignalBed bed;
         c.arrange(bed);
-        for (int n = 1; n <= c.raises && bed.signal; ++n) bed.signal->Raise(n);
+        for (int n = 1; n <= c.raises && bed.signal; ++n) bed.signal->Invoke(n);
         EXPECT_EQ(bed.trace, c.trace);
         if (bed.signal) {
             EXPECT_EQ(bed.signal->GetCount(), c.countAfter);

@@ -217,7 +217,7 @@ TEST_F(World, LookupsByTagAndPath) {
     hidden.SetTag("door");
     hidden.SetActive(false);
     world.CreateObject("Knob", &door);
-    EXPECT_EQ(world.FindGameObjectsWithTag("door"), std::vector<vk::GameObject*>{&door});
+    EXPECT_EQ(world.FindObjectsWithTag("door"), std::vector<vk::GameObject*>{&door});
     EXPECT_EQ(world.Find("/Door/Knob")->GetPath(), "/Door/Knob");
     EXPECT_EQ(world.Find("/Door/Nope"), nullptr);
     EXPECT_EQ(world.Find("Knob"), world.Find("/Door/Knob"));
@@ -356,7 +356,7 @@ TEST_F(World, BackgroundReachesEveryLiveComponentAndQuitDestroysAll) {
     world.LoadSceneNow(0);
     world.RunStartPhase();
     Journal().clear();
-    world.SendApplicationPause(true);
+    world.SendBackground(true);
     EXPECT_EQ(Journal(), (Steps{"a1.Background"})) << "a2 never woke";
     Journal().clear();
     world.DestroyAll();

@@ -12,7 +12,7 @@ constexpr const char* kMenuWithHolder = R"({"objects": [
     {"type": "BGMLoop"}]}]})";
 
 size_t CountHolders(gametest::GameApp& game) {
-    return game.World().FindGameObjectsWithTag("BGMLoop").size();
+    return game.World().FindObjectsWithTag("BGMLoop").size();
 }
 
 void Load(gametest::GameApp& game, int index) {

@@ -96,7 +96,7 @@ TEST(LevelSelection, AChoiceEndsTheMusicAndLoadsGameplay) {
         Screen(game).LevelNumber(9);
         EXPECT_FALSE(game::BGMLoop::BGM);
         game.Frames(1);
-        EXPECT_TRUE(game.World().FindGameObjectsWithTag("BGMLoop").empty());
+        EXPECT_TRUE(game.World().FindObjectsWithTag("BGMLoop").empty());
         EXPECT_EQ(game.Prefs().GetInt("CurrentLevel", -1), 9);
         EXPECT_NE(std::find(game.events.begin(), game.events.end(),
                             "design LevelSelection:SelectedLevel:9"),

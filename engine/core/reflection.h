@@ -245,8 +245,9 @@ struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
         const double d = v.AsNumber();
         if (!(d >= static_cast<double>(std::numeric_limits<T>::lowest()) &&
               d <= static_cast<double>(std::numeric_limits<T>::max()))) {
-            if (error) *error = "number " + v.ToString() + " is not a finite " +
-                                (std::is_same_v<T, float> ? "float" : "double");
+            if (error)
+                *error = "number " + v.ToString() + " is not a finite " +
+                         (std::is_same_v<T, float> ? "float" : "double");
             return false;
         }
         out = static_cast<T>(d);

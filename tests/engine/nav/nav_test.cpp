@@ -251,8 +251,9 @@ TEST_F(NavMesh, AColliderOfNumbersPastAFloatIsLeftOutWithALine) {
         int lines = 0;
         for (const vk::LogLine& line : vk::Log::GetLines())
             if (line.tag == "nav" &&
-                line.text == "the collider on /Wall has a position or size that is not a finite "
-                             "number; it is left out of the navigation mesh")
+                line.text ==
+                    "the collider on /Wall has a position or size that is not a finite "
+                    "number; it is left out of the navigation mesh")
                 ++lines;
         EXPECT_EQ(lines, 1);
         vk::NavMeshHit hit;

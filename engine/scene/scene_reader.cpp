@@ -214,11 +214,11 @@ Source* Reader::Open(std::string name, simdjson::padded_string text) {
     auto result = parser.parse_into_document(source->doc, source->text.data(), source->text.size());
     if (result.error()) {
         const size_t offset = LocateSyntaxError(source->text);
-        const std::string_view text(source->text.data(), source->text.size());
+        const std::string_view written(source->text.data(), source->text.size());
         std::string message =
             std::string("not valid JSON: ") + simdjson::error_message(result.error());
         std::string_view number =
-            offset == std::string::npos ? std::string_view() : NumberAt(text, offset);
+            offset == std::string::npos ? std::string_view() : NumberAt(written, offset);
         if (result.error() == simdjson::NUMBER_ERROR && !number.empty())
             message = "the number " + std::string(number) +
                       " is out of range (a number is at most about 1.8e308 in size, a whole "
@@ -226,7 +226,7 @@ Source* Reader::Open(std::string name, simdjson::padded_string text) {
                       "JSON writes numbers";
         errors_.push_back(
             {source->name,
-             offset == std::string::npos ? std::string() : LineAndColumn(text, offset),
+             offset == std::string::npos ? std::string() : LineAndColumn(written, offset),
              std::move(message)});
         return nullptr;
     }

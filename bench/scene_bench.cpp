@@ -415,6 +415,29 @@ BENCHMARK(BM_SceneInstantiateGenerated)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
+// One object of many keys (notes, which the loader reads past): each key is
+// checked against the ones before it for repeats. That was a list search,
+// 21 s for 200,000 keys; a hash set keeps it in proportion to the keys.
+void BM_SceneParseManyKeys(benchmark::State& state) {
+    Setup();
+    const auto keys = static_cast<size_t>(state.range(0));
+    std::string text = "{\"objects\": [{\"name\": \"Notes\"";
+    text.reserve(keys * 16);
+    for (size_t n = 0; n < keys; ++n) text += ", \"_note" + std::to_string(n) + "\": 0";
+    text += "}]}";
+    for (auto _ : state) {
+        std::vector<vk::SceneError> errors;
+        std::unique_ptr<vk::SceneFile> scene =
+            vk::SceneFile::Parse(text, "many-keys.json", kPrefabDir, errors);
+        if (!scene) {
+            state.SkipWithError(Describe(errors).c_str());
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(keys));
+}
+BENCHMARK(BM_SceneParseManyKeys)->Arg(2000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
 // The launch reads the build list once before the first scene.
 void BM_SceneReadBuildList(benchmark::State& state) {
     for (auto _ : state) {

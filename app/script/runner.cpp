@@ -109,6 +109,7 @@ private:
     void End(bool orderly) {
         if (!app_) return;
         if (sdk::AdSimulation* ads = GetAds()) carriedAds_ = ads->GetConfig();
+        trace_.Hold();
         if (orderly) {
             if (!app_->Quit() && unsaved_.empty())
                 unsaved_ = script_.file + (line_ > 0 ? ":" + std::to_string(line_) + ": the quit of this line"

@@ -328,10 +328,14 @@ Script ReadScript(std::string_view text, std::string file, std::vector<ScriptErr
     LineReader reader(errors);
     int lineNumber = 0;
     std::vector<Word> words;
+    // Read as text written on any desktop: a UTF-8 byte-order mark at the
+    // start is no part of the first command, and CRLF lines end as LF ones.
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     while (!text.empty()) {
         size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        if (line.ends_with('\r')) line.remove_suffix(1);
         ++lineNumber;
         std::string error;
         if (line.find('\0') != std::string_view::npos) {

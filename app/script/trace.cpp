@@ -34,21 +34,26 @@ std::string Trace::Quote(std::string_view text) {
 
 void Trace::Write(std::string_view kind, const std::string& fields) {
     if (!file_) return;
-    long long frame = 0;
-    double time = 0, realtime = 0;
-    if (app_ && app_->IsRunning()) {
-        const vk::Clock& clock = app_->GetWorld().GetClock();
-        frame = clock.GetFrameCount();
-        time = clock.GetTime();
-        realtime = clock.GetRealtime();
-    }
+    if (app_ && app_->IsRunning()) Hold();
+    const long long frame = heldFrame_;
+    const double time = heldTime_, realtime = heldRealtime_;
     if (std::fprintf(file_, "{\"frame\":%lld,\"time\":%.6f,\"realtime\":%.6f,\"kind\":%s%s}\n",
                      frame, time, realtime, Quote(kind).c_str(), fields.c_str()) < 0)
         failed_ = true;
 }
 
+void Trace::Hold() {
+    if (!app_ || !app_->IsRunning()) return;
+    const vk::Clock& clock = app_->GetWorld().GetClock();
+    heldFrame_ = clock.GetFrameCount();
+    heldTime_ = clock.GetTime();
+    heldRealtime_ = clock.GetRealtime();
+}
+
 void Trace::Attach(vk::App& app) {
     app_ = &app;
+    heldFrame_ = 0;
+    heldTime_ = heldRealtime_ = 0;
     if (!file_) return;
     vk::Log::SetSink([this](const vk::LogLine& line) {
         Write("log", ",\"level\":\"" + std::string(line.level == vk::LogLevel::Info ? "I" : "E") +

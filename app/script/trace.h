@@ -36,6 +36,10 @@ public:
     // Connects to a launching app's world, store, platform and SDKs.
     void Attach(vk::App& app);
     void Detach();
+    // Takes the clock's reading now for the lines written once the app's
+    // world is gone (a quit or a kill destroys it, and the "quit" line
+    // follows): they carry the last frame and its times, not zeros.
+    void Hold();
 
     // {"frame":..,"time":..,"realtime":..,"kind":"<kind>",<fields>}; `fields`
     // is a JSON fragment that starts with a comma, or empty.
@@ -50,6 +54,8 @@ private:
     std::FILE* file_ = nullptr;
     vk::App* app_ = nullptr;
     bool failed_ = false;
+    long long heldFrame_ = 0;
+    double heldTime_ = 0, heldRealtime_ = 0;
 };
 
 }  // namespace app::script

@@ -156,6 +156,18 @@ namespace detail {
 bool Mismatch(std::string* error, const char* expected, const Value& got);
 // Logs that TypeBuilder::Required named a field the type has not added.
 void NoSuchField(const TypeInfo& info, std::string_view name);
+// Whether the first `parts` of a vector or colour value are finite; false
+// with the reason when one is infinite or NaN.
+inline bool IsFinite(const Value& v, size_t parts) {
+    const float p[] = {v.v.x, v.v.y, v.v.z, v.v.w};
+    for (size_t n = 0; n < parts; ++n)
+        if (!std::isfinite(p[n])) return false;
+    return true;
+}
+inline bool NotFinite(std::string* error, const char* what, const Value& got) {
+    if (error) *error = std::string(what) + " " + got.ToString() + " has a part that is not finite";
+    return false;
+}
 // The C++ name of a type, readable ("game::Splash").
 std::string GetCppName(const std::type_info& cpp);
 template <class T>
@@ -224,12 +236,30 @@ struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, boo
 
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
-    static FieldType Type() { return {ValueKind::Float}; }
+    static FieldType Type() {
+        return {ValueKind::Float,
+                ValueKind::None,
+                nullptr,
+                -1,
+                static_cast<double>(std::numeric_limits<T>::lowest()),
+                static_cast<double>(std::numeric_limits<T>::max())};
+    }
     static Value Get(T v) { return Value::Float(static_cast<double>(v)); }
+    // Only finite numbers the type holds: a float given 1e39 would become
+    // infinity, and an infinity or NaN in a field turns into undefined
+    // integer conversions wherever it is used as a count or a size.
     static bool Set(T& out, const Value& v, std::string* error) {
         if (v.kind != ValueKind::Float && v.kind != ValueKind::Int)
             return detail::Mismatch(error, "number", v);
-        out = static_cast<T>(v.AsNumber());
+        const double d = v.AsNumber();
+        if (!(d >= static_cast<double>(std::numeric_limits<T>::lowest()) &&
+              d <= static_cast<double>(std::numeric_limits<T>::max()))) {
+            if (error)
+                *error = "number " + v.ToString() + " is not a finite " +
+                         (std::is_same_v<T, float> ? "float" : "double");
+            return false;
+        }
+        out = static_cast<T>(d);
         return true;
     }
 };
@@ -251,6 +281,7 @@ struct Codec<Vec2> {
     static Value Get(Vec2 v) { return Value::FromVec2(v); }
     static bool Set(Vec2& out, const Value& v, std::string* error) {
         if (v.kind != ValueKind::Vec2) return detail::Mismatch(error, "vector2", v);
+        if (!detail::IsFinite(v, 2)) return detail::NotFinite(error, "vector2", v);
         out = {v.v.x, v.v.y};
         return true;
     }
@@ -262,6 +293,7 @@ struct Codec<Vec3> {
     static Value Get(Vec3 v) { return Value::FromVec3(v); }
     static bool Set(Vec3& out, const Value& v, std::string* error) {
         if (v.kind != ValueKind::Vec3) return detail::Mismatch(error, "vector3", v);
+        if (!detail::IsFinite(v, 3)) return detail::NotFinite(error, "vector3", v);
         out = {v.v.x, v.v.y, v.v.z};
         return true;
     }
@@ -273,6 +305,7 @@ struct Codec<Color> {
     static Value Get(Color v) { return Value::FromColor(v); }
     static bool Set(Color& out, const Value& v, std::string* error) {
         if (v.kind != ValueKind::Color) return detail::Mismatch(error, "colour", v);
+        if (!detail::IsFinite(v, 4)) return detail::NotFinite(error, "colour", v);
         out = {v.v.x, v.v.y, v.v.z, v.v.w};
         return true;
     }

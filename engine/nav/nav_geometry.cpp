@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/layers.h"
+#include "engine/core/log.h"
 #include "engine/core/quaternion.h"
 #include "engine/nav/detour.h"
 #include "engine/nav/nav_mesh_surface.h"
@@ -48,6 +49,20 @@ bool UprightBox(const Collider& c, Column& out) {
     out.bottom = centre.y - std::fabs(size.y) * 0.5f;
     out.top = centre.y + std::fabs(size.y) * 0.5f;
     return out.halfX > 0 && out.halfZ > 0;
+}
+
+bool IsFinite(const Column& b) {
+    for (float v : {b.x, b.z, b.ax, b.az, b.halfX, b.halfZ, b.bottom, b.top})
+        if (!std::isfinite(v)) return false;
+    return true;
+}
+
+// Voxel coordinates are made from these numbers: an infinity or NaN (a
+// transform scaled past a float's range) would make them undefined.
+void LeaveOut(const Collider& c) {
+    Log::Error("nav", "the collider on " + c.GetGameObject().GetPath() +
+                          " has a position or size that is not a finite number; it is left out "
+                          "of the navigation mesh");
 }
 
 }  // namespace
@@ -96,12 +111,26 @@ Geometry Gather(World& world, const NavMeshSurface& surface) {
         if (mode == NavMeshModifierMode::Ignore) continue;
         Column column;
         if (UprightBox(*c, column)) {
+            if (!IsFinite(column)) {
+                LeaveOut(*c);
+                continue;
+            }
             column.area = mode == NavMeshModifierMode::Walkable ? RC_WALKABLE_AREA : RC_NULL_AREA;
             g.columns.push_back(column);
             continue;
         }
         const size_t firstIndex = g.indices.size();
+        const size_t firstVertex = g.vertices.size();
         c->AppendWorldTriangles(g.vertices, g.indices);
+        if (!std::all_of(g.vertices.begin() + static_cast<std::ptrdiff_t>(firstVertex),
+                         g.vertices.end(), [](Vec3 v) {
+                             return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+                         })) {
+            g.vertices.resize(firstVertex);
+            g.indices.resize(firstIndex);
+            LeaveOut(*c);
+            continue;
+        }
         for (size_t n = firstIndex; n + 2 < g.indices.size(); n += 3) {
             const Vec3 a = g.vertices[static_cast<size_t>(g.indices[n])];
             const Vec3 normal =

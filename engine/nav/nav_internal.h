@@ -34,6 +34,15 @@ struct Deleter {
 template <class T>
 using Owned = std::unique_ptr<T, Deleter>;
 
+// A voxel coordinate as an int within [low, high]: clamped while still a
+// float, so that the conversion is always defined. NaN must be refused
+// before (it would clamp to `low`, a made-up place).
+inline int ToCell(float v, int low, int high) {
+    if (!(v > static_cast<float>(low))) return low;
+    if (v >= static_cast<float>(high)) return high;
+    return static_cast<int>(v);
+}
+
 }  // namespace vk::nav
 
 namespace vk {

@@ -35,16 +35,15 @@ void FillColumns(rcContext& ctx, rcHeightfield& hf, const Column& b, int mergeTh
     const float extentX = std::fabs(b.ax) * b.halfX + std::fabs(bx) * b.halfZ;
     const float extentZ = std::fabs(b.az) * b.halfX + std::fabs(bz) * b.halfZ;
     const float ics = 1 / hf.cs, ich = 1 / hf.ch;
-    const int x0 = std::max(0, static_cast<int>(std::floor((b.x - extentX - hf.bmin[0]) * ics)));
-    const int x1 =
-        std::min(hf.width - 1, static_cast<int>(std::floor((b.x + extentX - hf.bmin[0]) * ics)));
-    const int z0 = std::max(0, static_cast<int>(std::floor((b.z - extentZ - hf.bmin[2]) * ics)));
-    const int z1 =
-        std::min(hf.height - 1, static_cast<int>(std::floor((b.z + extentZ - hf.bmin[2]) * ics)));
-    const int low =
-        Clamp(static_cast<int>(std::floor((b.bottom - hf.bmin[1]) * ich)), 0, RC_SPAN_MAX_HEIGHT);
-    const int high =
-        Clamp(static_cast<int>(std::ceil((b.top - hf.bmin[1]) * ich)), low + 1, RC_SPAN_MAX_HEIGHT);
+    // Clamped as floats before they become ints (a huge box is still a box);
+    // a range past the grid's edge stays empty. Gather refused NaN.
+    const int x0 = ToCell(std::floor((b.x - extentX - hf.bmin[0]) * ics), 0, hf.width);
+    const int x1 = ToCell(std::floor((b.x + extentX - hf.bmin[0]) * ics), -1, hf.width - 1);
+    const int z0 = ToCell(std::floor((b.z - extentZ - hf.bmin[2]) * ics), 0, hf.height);
+    const int z1 = ToCell(std::floor((b.z + extentZ - hf.bmin[2]) * ics), -1, hf.height - 1);
+    const int low = ToCell(std::floor((b.bottom - hf.bmin[1]) * ich), 0, RC_SPAN_MAX_HEIGHT);
+    const int high = Clamp(ToCell(std::ceil((b.top - hf.bmin[1]) * ich), 0, RC_SPAN_MAX_HEIGHT),
+                           low + 1, RC_SPAN_MAX_HEIGHT);
     const float half = hf.cs * 0.5f;
     // A cell's half width seen along each of the box's axes.
     const float reachX = half * (std::fabs(b.ax) + std::fabs(b.az));

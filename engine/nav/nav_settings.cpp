@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "engine/core/log.h"
@@ -46,9 +47,14 @@ bool MakeConfig(const NavMeshSurface& surface, const Geometry& geometry, rcConfi
     const double columnsX = (static_cast<double>(high.x) - low.x) / cfg.cs;
     const double columnsZ = (static_cast<double>(high.z) - low.z) / cfg.cs;
     if (!(columnsX >= 1 && columnsZ >= 1) || columnsX * columnsZ > 2048.0 * 2048.0) {
+        // As text straight from the doubles: a level of 1e38 m is no long long.
+        auto cells = [](double n) {
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "%.6g", n);
+            return std::string(buf);
+        };
         Log::Error("nav", "NavMeshSurface on " + surface.GetGameObject().GetPath() +
-                              ": the level is " + std::to_string(static_cast<long long>(columnsX)) +
-                              " x " + std::to_string(static_cast<long long>(columnsZ)) +
+                              ": the level is " + cells(columnsX) + " x " + cells(columnsZ) +
                               " cells at this cell size; no navigation mesh");
         return false;
     }

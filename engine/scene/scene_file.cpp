@@ -26,8 +26,11 @@ size_t Count(const std::vector<ObjectDef>& list) {
 // Checks the fields of what was read; nullptr when anything was wrong.
 std::unique_ptr<SceneFile> Finish(Reader& reader, std::unique_ptr<SceneFile::Impl> impl) {
     Link(impl->roots, nullptr);
-    Converter converter(impl->roots, &reader, nullptr);
-    CheckFields(impl->roots, converter, reader);
+    // Past a limit, what was read is cut short: its fields would only add noise.
+    if (!reader.IsStopped()) {
+        Converter converter(impl->roots, &reader, nullptr);
+        CheckFields(impl->roots, converter, reader);
+    }
     impl->sources = reader.TakeSources();
     impl->objectCount = Count(impl->roots);
     if (reader.GetErrorCount() > 0) return nullptr;

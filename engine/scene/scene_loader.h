@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/reflection.h"
@@ -100,6 +101,31 @@ inline double GetNumber(dom::element e) {
 
 bool IsPrefabName(std::string_view name);
 
+// Whether a number read as a double is one a float holds: finite and within
+// its range (1e39 would be infinity, and infinity turns NaN downstream).
+inline bool IsFloat(double d) {
+    return d >= -3.4028234663852886e38 && d <= 3.4028234663852886e38;
+}
+inline const std::string kFloatRange = "a float holds -3.4e38 to 3.4e38";
+
+// What one scene may hold, prefab instances expanded. Each is checked while
+// reading, before memory grows: prefabs that each hold two of the next one
+// double the objects at every step, and a chain of them is one stack frame
+// a level.
+//
+// Prefabs nest one another at most this deep (the game's nest one level).
+inline constexpr size_t kMaxPrefabDepth = 32;
+// Objects hang at most this deep (the game's: five levels); it bounds the
+// recursion of the reader and of everything that walks a hierarchy.
+inline constexpr int kMaxObjectDepth = 128;
+// At most this many objects (the largest scene has about a hundred) ...
+inline constexpr size_t kMaxObjects = 100000;
+// ... and component field values, so that a big prefab instanced many times
+// stays within a few hundred megabytes of definitions.
+inline constexpr size_t kMaxFieldValues = 250000;
+// A scene or prefab file is at most this large (the game's are a few kB).
+inline constexpr size_t kMaxFileBytes = 64u << 20;
+
 // ---- reading: JSON into object definitions (scene_reader.cpp) ----
 
 class Reader {
@@ -111,6 +137,12 @@ public:
     size_t GetErrorCount() const { return errors_.size() - firstError_; }
 
     void Error(const Where& where, std::string message);
+    // A number that the field or the format cannot hold, named as written
+    // and with its line and column when they can be found; `range` says what
+    // the place holds ("-2147483648 to 2147483647").
+    void OutOfRange(const Where& where, double number, const std::string& range);
+    // True once a limit of the scene was reached: reading stops there.
+    bool IsStopped() const { return stopped_; }
     Source* Open(std::string name, simdjson::padded_string text);
     Source* OpenFile(const std::string& path);
     // The scene's roots from {"objects": [...]}.
@@ -133,6 +165,13 @@ private:
     void ReadComponents(dom::element v, const Where& where, ObjectDef& def, bool isOverride);
     void ReadChildren(dom::element v, const Where& where, ObjectDef& def, bool isOverride);
     bool ExpandPrefab(dom::element nameValue, const Where& at, ObjectDef& def);
+    bool ReadName(dom::element v, const Where& at, std::string& out);
+    // Counts one more object or field value; false (with the error, and
+    // reading stopped) past the limit.
+    bool Count(size_t& count, size_t limit, const Where& at, const char* what);
+    // "line L, column C" of the value at `where`, and its text; empty when
+    // not found.
+    std::string Locate(const Where& where, std::string_view& token);
 
     std::string prefabDir_;
     std::vector<SceneError>& errors_;
@@ -140,6 +179,11 @@ private:
     std::vector<std::unique_ptr<Source>> sources_;
     std::unordered_map<std::string, Source*> prefabs_;
     std::vector<std::string> stack_;
+    int depth_ = 0;  // of the object being read: a root is 1
+    size_t objects_ = 0;
+    size_t fieldValues_ = 0;
+    size_t located_ = 0;  // each costs a walk of the file: only the first few
+    bool stopped_ = false;
 };
 
 // Points every definition at its parent, for the paths that go up.
@@ -162,6 +206,7 @@ public:
 private:
     static std::string Format(double d);
     bool Error(const Where& at, std::string message);
+    bool OutOfRange(const Where& at, double number, const std::string& range);
     bool Fail(const Where& at, const char* expected, dom::element found);
     bool ConvertEnum(dom::element e, const FieldType& type, const Where& at, Value& out);
     bool ConvertVector(dom::element e, size_t count, ValueKind kind, const Where& at, Value& out);

@@ -1,8 +1,15 @@
 // Reading a scene file: its JSON into object definitions, prefab instances
 // expanded with their overrides applied, every mistake listed with its place.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "engine/core/layers.h"
 #include "engine/scene/scene_loader.h"
@@ -62,8 +69,9 @@ simdjson::error_code Walk(simdjson::ondemand::value value, int depth) {
             return simdjson::SUCCESS;
         }
         case simdjson::ondemand::json_type::number: {
-            double d;
-            return value.get_double().get(d);
+            // As the DOM parser reads it: a whole number past 64 bits is an error too.
+            simdjson::ondemand::number n;
+            return value.get_number().get(n);
         }
         case simdjson::ondemand::json_type::string: {
             std::string_view s;
@@ -79,19 +87,24 @@ simdjson::error_code Walk(simdjson::ondemand::value value, int depth) {
     return simdjson::SUCCESS;
 }
 
-std::string LocateSyntaxError(const simdjson::padded_string& text) {
+// The offset of the first syntax error, found by walking the text with the
+// on-demand parser, which knows where it stopped; npos when it finds none.
+size_t LocateSyntaxError(const simdjson::padded_string& text) {
     simdjson::ondemand::parser parser;
     simdjson::ondemand::document doc;
-    if (parser.iterate(text).get(doc)) return {};
+    if (parser.iterate(text).get(doc)) return std::string::npos;
     simdjson::ondemand::value root;
     simdjson::error_code err = doc.get_value().get(root);
     if (!err) err = Walk(root, 0);
     const char* at = nullptr;
-    if (!err || doc.current_location().get(at) || !at) return {};
-    size_t offset = static_cast<size_t>(at - text.data());
+    if (!err || doc.current_location().get(at) || !at) return std::string::npos;
+    return static_cast<size_t>(at - text.data());
+}
+
+std::string LineAndColumn(std::string_view text, size_t offset) {
     size_t line = 1, column = 1;
     for (size_t n = 0; n < offset && n < text.size(); ++n) {
-        if (text.data()[n] == '\n') {
+        if (text[n] == '\n') {
             ++line;
             column = 1;
         } else {
@@ -99,6 +112,62 @@ std::string LocateSyntaxError(const simdjson::padded_string& text) {
         }
     }
     return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+// The number written at `offset`, or empty when none starts there.
+std::string_view NumberAt(std::string_view text, size_t offset) {
+    if (offset >= text.size()) return {};
+    size_t end = offset;
+    while (end < text.size() &&
+           (std::isdigit(static_cast<unsigned char>(text[end])) || std::strchr("+-.eE", text[end])))
+        ++end;
+    return text.substr(offset, end - offset);
+}
+
+// Reads a whole regular file; false with the reason. Anything but a regular
+// file (a FIFO would block, /dev/zero never ends) and files past the limit
+// are refused before a byte is read.
+bool ReadFile(const std::string& path, simdjson::padded_string& out, std::string& why, int& error) {
+    error = 0;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+        why = std::strerror(error);
+        return false;
+    }
+    struct stat st {};
+    bool ok = false;
+    if (::fstat(fd, &st) != 0) {
+        error = errno;
+        why = std::strerror(error);
+    } else if (S_ISDIR(st.st_mode)) {
+        why = "it is a folder, not a file";
+    } else if (!S_ISREG(st.st_mode)) {
+        why = "it is not a regular file";
+    } else if (static_cast<unsigned long long>(st.st_size) > kMaxFileBytes) {
+        why = "it is " + std::to_string(st.st_size) + " bytes; a scene or prefab file is at most " +
+              std::to_string(kMaxFileBytes) + " bytes";
+    } else {
+        const size_t size = static_cast<size_t>(st.st_size);
+        simdjson::padded_string text(size);
+        size_t done = 0;
+        ok = true;
+        while (done < size) {
+            const ssize_t n = ::read(fd, text.data() + done, size - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                // A file that shrank while read is as broken as one that cannot be.
+                error = n < 0 ? errno : 0;
+                why = n < 0 ? std::strerror(error) : "it became shorter while it was read";
+                ok = false;
+                break;
+            }
+            done += static_cast<size_t>(n);
+        }
+        if (ok) out = std::move(text);
+    }
+    ::close(fd);
+    return ok;
 }
 
 }  // namespace
@@ -113,18 +182,21 @@ bool IsPrefabName(std::string_view name) {
 // Calls fn for each key of the object, refusing empty and repeated keys.
 template <class Fn>
 void Reader::ForEachKey(dom::object object, const Where& where, Fn&& fn) {
-    std::vector<std::string_view> seen;
+    // A set, not a list: an object of 200,000 keys compared each against all
+    // earlier took 21 s.
+    std::unordered_set<std::string_view> seen;
+    seen.reserve(object.size());
     for (auto [key, value] : object) {
+        if (stopped_) return;
         Where at = where.Key(key);
         if (key.empty()) {
             Error(at, "an empty key");
             continue;
         }
-        if (std::find(seen.begin(), seen.end(), key) != seen.end()) {
+        if (!seen.insert(key).second) {
             Error(at, "the key \"" + std::string(key) + "\" appears twice");
             continue;
         }
-        seen.push_back(key);
         fn(key, value, at);
     }
 }
@@ -141,10 +213,21 @@ Source* Reader::Open(std::string name, simdjson::padded_string text) {
     dom::parser parser;
     auto result = parser.parse_into_document(source->doc, source->text.data(), source->text.size());
     if (result.error()) {
-        std::string place = LocateSyntaxError(source->text);
+        const size_t offset = LocateSyntaxError(source->text);
+        const std::string_view written(source->text.data(), source->text.size());
+        std::string message =
+            std::string("not valid JSON: ") + simdjson::error_message(result.error());
+        std::string_view number =
+            offset == std::string::npos ? std::string_view() : NumberAt(written, offset);
+        if (result.error() == simdjson::NUMBER_ERROR && !number.empty())
+            message = "the number " + std::string(number) +
+                      " is out of range (a number is at most about 1.8e308 in size, a whole "
+                      "number -9223372036854775808 to 18446744073709551615) or not written as "
+                      "JSON writes numbers";
         errors_.push_back(
-            {source->name, place,
-             std::string("not valid JSON: ") + simdjson::error_message(result.error())});
+            {source->name,
+             offset == std::string::npos ? std::string() : LineAndColumn(written, offset),
+             std::move(message)});
         return nullptr;
     }
     source->root = result.value_unsafe();
@@ -154,12 +237,62 @@ Source* Reader::Open(std::string name, simdjson::padded_string text) {
 
 Source* Reader::OpenFile(const std::string& path) {
     simdjson::padded_string text;
-    if (auto err = simdjson::padded_string::load(path).get(text)) {
-        errors_.push_back(
-            {path, "", std::string("cannot read the file: ") + simdjson::error_message(err)});
+    std::string why;
+    int error = 0;
+    if (!ReadFile(path, text, why, error)) {
+        errors_.push_back({path, "", "cannot read the file: " + why});
         return nullptr;
     }
     return Open(path, std::move(text));
+}
+
+void Reader::OutOfRange(const Where& where, double number, const std::string& range) {
+    std::string_view token;
+    const std::string place = Locate(where, token);
+    // A plain number as itself, with how it was written beside its place
+    // ("1000000000000 ..., written 1e12 at line 2"); any other as written.
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.17g", number);
+    const bool plain = !std::strchr(buf, 'e');
+    const std::string shown = plain || token.empty() ? std::string(buf) : std::string(token);
+    std::string at;
+    if (!place.empty())
+        at = plain && !token.empty() && token != buf
+                 ? ", written " + std::string(token) + " at " + place
+                 : ", at " + place;
+    Error(where, "the number " + shown + " is out of range (" + range + ")" + at);
+}
+
+std::string Reader::Locate(const Where& where, std::string_view& token) {
+    token = {};
+    // Each look-up walks the file again: a file of many such mistakes names
+    // the first ones by line, the rest by their pointer alone.
+    if (!where.file || located_ >= 16) return {};
+    ++located_;
+    const Source* source = nullptr;
+    for (const auto& s : sources_)
+        if (&s->name == where.file) source = s.get();
+    if (!source) return {};
+    simdjson::ondemand::parser parser;
+    simdjson::ondemand::document doc;
+    if (parser.iterate(source->text).get(doc)) return {};
+    simdjson::ondemand::value value;
+    std::string_view raw;
+    if (doc.at_pointer(where.pointer).get(value)) return {};
+    raw = value.raw_json_token();
+    const std::string_view text(source->text.data(), source->text.size());
+    if (raw.data() < text.data() || raw.data() > text.data() + text.size()) return {};
+    const size_t offset = static_cast<size_t>(raw.data() - text.data());
+    token = NumberAt(text, offset);
+    return LineAndColumn(text, offset);
+}
+
+bool Reader::Count(size_t& count, size_t limit, const Where& at, const char* what) {
+    if (++count <= limit) return true;
+    Error(at, "more than " + std::to_string(limit) + " " + what +
+                  " in the scene, prefab instances expanded (the most a scene may hold)");
+    stopped_ = true;
+    return false;
 }
 
 void Reader::ReadScene(const Source& source, std::vector<ObjectDef>& roots) {
@@ -187,13 +320,16 @@ void Reader::ReadObjectList(dom::element value, const Where& where, std::vector<
         Error(where, std::string("an array of objects expected, found ") + TypeName(value.type()));
         return;
     }
+    ++depth_;
     size_t n = 0;
     for (dom::element item : list) {
+        if (stopped_) break;
         // Kept even with errors, so its fields are checked too and every mistake is listed.
         ObjectDef def;
         ReadObject(item, where.Index(n++), def, false);
         out.push_back(std::move(def));
     }
+    --depth_;
 }
 
 bool Reader::ReadObject(dom::element value, const Where& where, ObjectDef& def, bool isOverride) {
@@ -203,9 +339,19 @@ bool Reader::ReadObject(dom::element value, const Where& where, ObjectDef& def, 
         return false;
     }
     const size_t errorsBefore = errors_.size();
+    if (stopped_) return false;
+    if (depth_ > kMaxObjectDepth) {
+        Error(where, "objects nest more than " + std::to_string(kMaxObjectDepth) +
+                         " levels deep, prefab instances expanded (the most a scene may hold)");
+        stopped_ = true;
+        return false;
+    }
     bool named = isOverride;
     dom::element prefab;
-    if (!isOverride && object["prefab"].get(prefab) == simdjson::SUCCESS) {
+    const bool instance = !isOverride && object["prefab"].get(prefab) == simdjson::SUCCESS;
+    // An instance is counted once, as its prefab's object.
+    if (!isOverride && !instance && !Count(objects_, kMaxObjects, where, "objects")) return false;
+    if (instance) {
         if (!ExpandPrefab(prefab, where.Key("prefab"), def)) return false;
         named = true;
         isOverride = true;
@@ -214,7 +360,8 @@ bool Reader::ReadObject(dom::element value, const Where& where, ObjectDef& def, 
     ForEachKey(object, where, [&](std::string_view key, dom::element v, const Where& at) {
         if (key == "prefab") return;
         if (key == "name") {
-            named = ReadString(v, at, def.name) || named;
+            // A text that is no good name is named already: one mistake, not two.
+            named = ReadName(v, at, def.name) || v.is_string() || named;
         } else if (key == "tag") {
             ReadString(v, at, def.tag);
         } else if (key == "layer") {
@@ -244,6 +391,30 @@ bool Reader::ReadString(dom::element v, const Where& at, std::string& out) {
         return false;
     }
     out = std::string(s);
+    return true;
+}
+
+// A name is one step of the paths that scripts and fields use ("/Root/Child"):
+// it cannot be empty or hold a '/', and control characters would make the
+// paths unreadable in messages.
+bool Reader::ReadName(dom::element v, const Where& at, std::string& out) {
+    std::string name;
+    if (!ReadString(v, at, name)) return false;
+    if (name.empty()) {
+        Error(at, "an object name cannot be empty");
+        return false;
+    }
+    if (name.find('/') != std::string::npos) {
+        Error(at, "the object name \"" + name +
+                      "\" holds a '/', which splits the paths that name objects (/Root/Child)");
+        return false;
+    }
+    if (std::any_of(name.begin(), name.end(),
+                    [](char ch) { return static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f; })) {
+        Error(at, "an object name cannot hold control characters (a tab, a line break, ...)");
+        return false;
+    }
+    out = std::move(name);
     return true;
 }
 
@@ -286,7 +457,12 @@ bool Reader::ReadVec3(dom::element v, const Where& at, Vec3& out) {
             Error(at.Index(n), std::string("a number expected, found ") + TypeName(item.type()));
             return false;
         }
-        xyz[n++] = static_cast<float>(GetNumber(item));
+        const double d = GetNumber(item);
+        if (!IsFloat(d)) {
+            OutOfRange(at.Index(n), d, kFloatRange);
+            return false;
+        }
+        xyz[n++] = static_cast<float>(d);
     }
     out = {xyz[0], xyz[1], xyz[2]};
     return true;
@@ -317,13 +493,19 @@ void Reader::ReadFields(dom::element v, const Where& where, ComponentDef& compon
         Error(where, "an object of field values expected");
         return;
     }
+    // The keys are distinct (ForEachKey), so only the fields that were there
+    // before (a prefab's) can be replaced: looked up by name, not one by one.
+    std::unordered_map<std::string, size_t> before;
+    before.reserve(component.fields.size());
+    for (size_t n = 0; n < component.fields.size(); ++n) before[component.fields[n].name] = n;
     ForEachKey(object, where, [&](std::string_view key, dom::element value, const Where& at) {
-        auto same = std::find_if(component.fields.begin(), component.fields.end(),
-                                 [&](const FieldDef& f) { return f.name == key; });
-        if (same != component.fields.end())
-            *same = {std::string(key), value, at};
-        else
-            component.fields.push_back({std::string(key), value, at});
+        auto same = before.empty() ? before.end() : before.find(std::string(key));
+        if (same != before.end()) {
+            component.fields[same->second] = {std::string(key), value, at};
+            return;
+        }
+        if (!Count(fieldValues_, kMaxFieldValues, at, "field values")) return;
+        component.fields.push_back({std::string(key), value, at});
     });
 }
 
@@ -409,18 +591,24 @@ void Reader::ReadChildren(dom::element v, const Where& where, ObjectDef& def, bo
         Error(where, "an array of objects expected");
         return;
     }
+    // Within a prefab instance, a child named like one of the prefab's (or
+    // one added before it) changes it; the last of that name, found by name.
+    std::unordered_map<std::string, size_t> named;
+    if (isOverride)
+        for (size_t n = 0; n < def.children.size(); ++n) named[def.children[n].name] = n;
+    ++depth_;
     size_t n = 0;
     for (dom::element item : list) {
+        if (stopped_) break;
         Where at = where.Index(n++);
-        // Within a prefab instance, a child named like one of the prefab's changes it.
         ObjectDef* existing = nullptr;
         dom::object object;
         std::string_view childName;
         if (isOverride && item.get_object().get(object) == simdjson::SUCCESS &&
             object["prefab"].error() == simdjson::NO_SUCH_FIELD &&
             object["name"].get_string().get(childName) == simdjson::SUCCESS) {
-            for (ObjectDef& child : def.children)
-                if (child.name == childName) existing = &child;
+            auto found = named.find(std::string(childName));
+            if (found != named.end()) existing = &def.children[found->second];
         }
         if (existing) {
             ReadObject(item, at, *existing, true);
@@ -429,7 +617,9 @@ void Reader::ReadChildren(dom::element v, const Where& where, ObjectDef& def, bo
         ObjectDef child;
         ReadObject(item, at, child, false);
         def.children.push_back(std::move(child));
+        if (isOverride) named[def.children.back().name] = def.children.size() - 1;
     }
+    --depth_;
 }
 
 bool Reader::ExpandPrefab(dom::element nameValue, const Where& at, ObjectDef& def) {
@@ -446,6 +636,13 @@ bool Reader::ExpandPrefab(dom::element nameValue, const Where& at, ObjectDef& de
         Error(at, "prefab cycle: " + cycle + key);
         return false;
     }
+    if (stack_.size() >= kMaxPrefabDepth) {
+        Error(at, "prefab \"" + key + "\" would nest prefabs " + std::to_string(stack_.size() + 1) +
+                      " deep, past the most a scene may hold (" + std::to_string(kMaxPrefabDepth) +
+                      "): " + stack_.front() + " -> ... -> " + stack_.back() + " -> " + key);
+        stopped_ = true;
+        return false;
+    }
     Source* source = nullptr;
     auto cached = prefabs_.find(key);
     if (cached != prefabs_.end()) {
@@ -453,8 +650,13 @@ bool Reader::ExpandPrefab(dom::element nameValue, const Where& at, ObjectDef& de
     } else {
         std::string path = prefabDir_ + "/" + key + ".json";
         simdjson::padded_string text;
-        if (simdjson::padded_string::load(path).get(text)) {
-            Error(at, "prefab \"" + key + "\" not found (no " + path + ")");
+        std::string why;
+        int error = 0;
+        if (!ReadFile(path, text, why, error)) {
+            if (error == ENOENT)
+                Error(at, "prefab \"" + key + "\" not found (no " + path + ")");
+            else
+                Error(at, "prefab \"" + key + "\": cannot read " + path + ": " + why);
             return false;
         }
         source = Open(path, std::move(text));
@@ -469,7 +671,7 @@ bool Reader::ExpandPrefab(dom::element nameValue, const Where& at, ObjectDef& de
         return false;
     }
     for (auto [topKey, unused] : top)
-        if (topKey != "object" && topKey.front() != '_')
+        if (topKey != "object" && !topKey.starts_with('_'))
             Error(fileWhere.Key(topKey),
                   "unknown key \"" + std::string(topKey) + "\" (a prefab file has \"object\")");
     stack_.push_back(key);

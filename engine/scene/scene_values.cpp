@@ -28,16 +28,24 @@ bool Converter::Convert(dom::element e, const FieldType& type, const ObjectDef& 
             if (d != std::trunc(d)) return Fail(at, "a whole number", e);
             // 2^63 as a double is the int64 maximum rounded up: not a value it holds.
             if (d < type.minValue || d > type.maxValue || d >= 9223372036854775808.0)
-                return Error(at, "the number " + Format(d) + " is out of range (" +
-                                     Format(type.minValue) + " to " + Format(type.maxValue) + ")");
+                return OutOfRange(at, d, Format(type.minValue) + " to " + Format(type.maxValue));
             // In range of the field, so the conversion below is exact and defined.
             out = Value::Int(e.type() == JsonType::INT64 ? int64_t(e) : static_cast<int64_t>(d));
             return true;
         }
-        case ValueKind::Float:
+        case ValueKind::Float: {
             if (!IsNumber(e)) return Fail(at, "a number", e);
-            out = Value::Float(GetNumber(e));
+            const double d = GetNumber(e);
+            // A field's own range (a double's), else a float's: 1e39 in a float is infinity.
+            const bool ranged = type.minValue < type.maxValue;
+            if (ranged ? !(d >= type.minValue && d <= type.maxValue) : !IsFloat(d))
+                return OutOfRange(at, d,
+                                  ranged && type.maxValue > 3.4028234663852886e38
+                                      ? Format(type.minValue) + " to " + Format(type.maxValue)
+                                      : kFloatRange);
+            out = Value::Float(d);
             return true;
+        }
         case ValueKind::String: {
             std::string_view s;
             if (e.get_string().get(s)) return Fail(at, "a text", e);
@@ -82,6 +90,14 @@ bool Converter::Error(const Where& at, std::string message) {
     return false;
 }
 
+bool Converter::OutOfRange(const Where& at, double number, const std::string& range) {
+    if (reader_) {
+        reader_->OutOfRange(at, number, range);
+        return false;
+    }
+    return Error(at, "the number " + Format(number) + " is out of range (" + range + ")");
+}
+
 bool Converter::Fail(const Where& at, const char* expected, dom::element found) {
     return Error(at, std::string(expected) + " expected, found " + TypeName(found.type()));
 }
@@ -113,7 +129,9 @@ bool Converter::ConvertVector(dom::element e, size_t count, ValueKind kind, cons
     size_t n = 0;
     for (dom::element item : a) {
         if (!IsNumber(item)) return Fail(at.Index(n), "a number", item);
-        *slot[n++] = static_cast<float>(GetNumber(item));
+        const double d = GetNumber(item);
+        if (!IsFloat(d)) return OutOfRange(at.Index(n), d, kFloatRange);
+        *slot[n++] = static_cast<float>(d);
     }
     return true;
 }
@@ -147,7 +165,9 @@ bool Converter::ConvertColor(dom::element e, const Where& at, Value& out) {
     size_t n = 0;
     for (dom::element item : a) {
         if (!IsNumber(item)) return Fail(at.Index(n), "a number", item);
-        *slot[n++] = static_cast<float>(GetNumber(item));
+        const double d = GetNumber(item);
+        if (!IsFloat(d)) return OutOfRange(at.Index(n), d, kFloatRange);
+        *slot[n++] = static_cast<float>(d);
     }
     return true;
 }

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "app/services.h"
@@ -688,6 +690,76 @@ TEST_F(Script, TheTraceHasEveryAdCallCallbackAndEvent) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(count(c.fragment), c.count) << c.fragment << "\n" << trace;
+}
+
+// The quit comes after the app's world is gone: its line still carries the
+// last frame and its times (it said frame 0, time 0), as the kill's does.
+TEST_F(Script, TheTracesQuitLineHasTheLastFrameAndTime) {
+    options.tracePath = (dir / "trace.jsonl").string();
+    app::script::RunResult result = Run("wait 0.5\nkill\nwait 0.25");
+    ASSERT_EQ(result.status, 0) << result.message;
+    std::ifstream in(options.tracePath);
+    struct Stamp {
+        long long frame;
+        double time;
+    };
+    std::map<std::string, std::vector<Stamp>> stamps;
+    for (std::string line; std::getline(in, line);) {
+        Stamp s{};
+        char kind[32] = {};
+        if (std::sscanf(line.c_str(),
+                        "{\"frame\":%lld,\"time\":%lf,\"realtime\":%*f,\"kind\":\"%31[^\"]",
+                        &s.frame, &s.time, kind) == 3)
+            stamps[kind].push_back(s);
+    }
+    ASSERT_EQ(stamps["kill"].size(), 1u);
+    ASSERT_EQ(stamps["quit"].size(), 1u);
+    struct Case {
+        const char* kind;
+        Stamp stamp;
+        double seconds;  // the clock's time the script had waited for
+    };
+    const Case cases[] = {
+        // Half a second, then a kill: its line, as before.
+        {"kill", stamps["kill"][0], 0.5},
+        // The second launch waits a quarter of a second, then the script's end quits.
+        {"quit", stamps["quit"][0], 0.25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        EXPECT_GE(c.stamp.time, c.seconds - 1e-6);
+        EXPECT_LT(c.stamp.time, c.seconds + 0.1);
+        EXPECT_GE(c.stamp.frame, static_cast<long long>(c.seconds * 60) - 1);
+    }
+}
+
+// A script saved by an editor that marks UTF-8 and ends lines with CRLF
+// reads as the same script.
+TEST(ScriptText, AByteOrderMarkAndCrlfLinesReadAsPlainText) {
+    struct Case {
+        const char* text;
+        const char* what;
+    };
+    const Case cases[] = {
+        {"\xEF\xBB\xBFwait 1\nexpect log \"a b\"\n", "a byte-order mark before the first command"},
+        {"wait 1\r\nexpect log \"a b\"\r\n", "CRLF line ends"},
+        {"\xEF\xBB\xBFwait 1\r\nexpect log \"a b\"", "both, and no line end at the end"},
+    };
+    std::vector<ScriptError> errors;
+    const app::script::Script plain = ReadScript("wait 1\nexpect log \"a b\"\n", "t.play", errors);
+    ASSERT_TRUE(errors.empty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        errors.clear();
+        const app::script::Script script = ReadScript(c.text, "t.play", errors);
+        for (const ScriptError& e : errors) ADD_FAILURE() << e.line << ": " << e.message;
+        ASSERT_EQ(script.commands.size(), plain.commands.size());
+        for (size_t n = 0; n < plain.commands.size(); ++n) {
+            EXPECT_EQ(script.commands[n].spec, plain.commands[n].spec);
+            EXPECT_EQ(script.commands[n].source, plain.commands[n].source);
+            EXPECT_EQ(script.commands[n].text, plain.commands[n].text);
+        }
+    }
 }
 
 TEST_F(Script, AnalyticsExpectationsWaitForTheService) {

@@ -218,3 +218,47 @@ TEST_F(NavAgent, TwoAgentsOnACollisionCourseDoNotPassThroughEachOther) {
 }
 
 }  // namespace
+
+namespace {
+
+// A collider scaled past a float's range has infinite or NaN corners; the
+// build made voxel numbers of them (an undefined float-to-int conversion).
+// It is left out with a line saying so, and the rest still makes a mesh.
+TEST_F(NavMesh, AColliderOfNumbersPastAFloatIsLeftOutWithALine) {
+    struct Case {
+        const char* wall;
+        const char* what;
+    };
+    const Case cases[] = {
+        // An upright box, voxelised as a column: its half width is infinite.
+        {R"({"name": "Wall", "transform": {"position": [0, 1.5, 0], "scale": [3e38, 1, 1]},
+            "components": [{"type": "BoxCollider", "fields": {"size": [12, 3, 1]}}]})",
+         "upright box"},
+        // A tilted box, rasterised as triangles: its corners are infinite.
+        {R"({"name": "Wall", "transform": {"position": [0, 1.5, 0], "rotation": [0, 0, 30],
+            "scale": [3e38, 3e38, 1]},
+            "components": [{"type": "BoxCollider", "fields": {"size": [12, 3, 1]}}]})",
+         "tilted box"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        world.DestroyAll();
+        vk::Log::Clear();
+        Build(Level(R"({"agentRadius": 0.4})", "", c.wall));
+        Frames(1);
+        vk::NavSystem& nav = world.GetSystem<vk::NavSystem>();
+        EXPECT_TRUE(nav.HasNavMesh());
+        int lines = 0;
+        for (const vk::LogLine& line : vk::Log::GetLines())
+            if (line.tag == "nav" &&
+                line.text ==
+                    "the collider on /Wall has a position or size that is not a finite "
+                    "number; it is left out of the navigation mesh")
+                ++lines;
+        EXPECT_EQ(lines, 1);
+        vk::NavMeshHit hit;
+        EXPECT_TRUE(vk::NavMesh::SamplePosition(world, {3, 0.5f, -4}, hit, 1));
+    }
+}
+
+}  // namespace

@@ -149,6 +149,11 @@ std::string GetCppName(const std::type_info& cpp) {
     return status == 0 && readable ? std::string(readable.get()) : std::string(cpp.name());
 }
 
+void NoSuchField(const TypeInfo& info, std::string_view name) {
+    Log::Error("reflection", info.name + " has no field \"" + std::string(name) +
+                                 "\" to mark required; add the field first");
+}
+
 bool Mismatch(std::string* error, const char* expected, const Value& got) {
     if (error)
         *error = std::string(expected) + " expected, found " + GetKindName(got.kind) + " " +

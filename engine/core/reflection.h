@@ -59,6 +59,8 @@ struct FieldInfo {
     std::function<Value(const void* instance)> get;
     // Empty for read-only properties. False with a reason when the value does not fit.
     std::function<bool(void* instance, const Value& value, std::string* error)> set;
+    // A scene file must give it a value other than null (TypeBuilder::Required).
+    bool required = false;
 };
 
 struct MethodInfo {
@@ -147,6 +149,8 @@ struct Codec;
 
 namespace detail {
 bool Mismatch(std::string* error, const char* expected, const Value& got);
+// Logs that TypeBuilder::Required named a field the type has not added.
+void NoSuchField(const TypeInfo& info, std::string_view name);
 // The C++ name of a type, readable ("game::Splash").
 std::string GetCppName(const std::type_info& cpp);
 template <class T>
@@ -531,6 +535,18 @@ public:
             };
         }
         Add(info_.staticFields, std::move(f));
+        return *this;
+    }
+
+    // Marks a field added before as one every scene file must fill: the scene check
+    // refuses a component that leaves it out or sets it to null.
+    TypeBuilder& Required(std::string_view name) {
+        for (FieldInfo& f : info_.fields)
+            if (f.name == name) {
+                f.required = true;
+                return *this;
+            }
+        detail::NoSuchField(info_, name);
         return *this;
     }
 

@@ -415,6 +415,27 @@ bool Converter::ConvertBinding(dom::element item, const ObjectDef& owner, const 
     return true;
 }
 
+namespace {
+
+// A required field left out is named at its component; one set to null at itself.
+void CheckRequired(const ComponentDef& component, Reader& reader) {
+    for (const TypeInfo* t = component.type; t; t = t->base) {
+        for (const FieldInfo& info : t->fields) {
+            if (!info.required) continue;
+            auto given = std::find_if(component.fields.begin(), component.fields.end(),
+                                      [&](const FieldDef& f) { return f.name == info.name; });
+            if (given == component.fields.end())
+                reader.Error(component.where,
+                             component.type->name + "." + info.name + " is required");
+            else if (given->value.is_null())
+                reader.Error(given->where, component.type->name + "." + info.name +
+                                               " is required; null leaves it empty");
+        }
+    }
+}
+
+}  // namespace
+
 void CheckFields(const std::vector<ObjectDef>& list, Converter& converter, Reader& reader) {
     for (const ObjectDef& def : list) {
         for (const ComponentDef& component : def.components) {
@@ -433,6 +454,7 @@ void CheckFields(const std::vector<ObjectDef>& list, Converter& converter, Reade
                 Value unused;
                 converter.Convert(field.value, info->type, def, field.where, unused);
             }
+            CheckRequired(component, reader);
         }
         CheckFields(def.children, converter, reader);
     }

@@ -1,0 +1,96 @@
+// Required fields: a scene that leaves one out, or sets it to null, is refused
+// with the component's place; one that fills it is read.
+
+#include <gtest/gtest.h>
+
+#include "tests/support/scene_types.h"
+
+namespace {
+
+// Its base holds a required reference too, so the check must walk the bases.
+class NeedyBase : public vk::Component {
+public:
+    vk::ObjectRef anchor;
+    static void Reflect(vk::TypeBuilder<NeedyBase>& t) {
+        t.Field("anchor", &NeedyBase::anchor).Required("anchor");
+    }
+};
+
+class Needy : public NeedyBase {
+public:
+    vk::Ref<vktest::SceneTarget> helper;
+    int count = 0;
+    static void Reflect(vk::TypeBuilder<Needy>& t) {
+        t.Base<NeedyBase>()
+            .Field("helper", &Needy::helper)
+            .Field("count", &Needy::count)
+            .Required("helper");
+    }
+};
+
+class SceneRequired : public ::testing::Test, public vktest::SceneContext {
+protected:
+    SceneRequired() {
+        vk::Registry::Get().Register<NeedyBase>("NeedyBase");
+        vk::Registry::Get().Register<Needy>("Needy");
+    }
+};
+
+// A Needy with the given fields, beside the helper its references may reach.
+std::string Scene(const std::string& fields) {
+    return R"({"objects": [
+        {"name": "Helper", "components": [{"type": "SceneTarget"}]},
+        {"name": "Holder", "components": [{"type": "Needy", "fields": {)" +
+           fields + R"(}}]}]})";
+}
+
+TEST_F(SceneRequired, ARequiredFieldLeftEmptyIsRefusedAtItsPlace) {
+    struct Case {
+        std::string fields;
+        std::vector<std::string> errors;  // "where: message", in order; none: the scene is read
+    };
+    const std::string at = "/objects/1/components/0";
+    const Case cases[] = {
+        // Both references given: read.
+        {R"("helper": "/Helper", "anchor": "/Helper")", {}},
+        // The type's own required field left out: named at the component.
+        {R"("anchor": "/Helper")", {at + ": Needy.helper is required"}},
+        // The base's required field left out: named with the type the scene wrote.
+        {R"("helper": "/Helper")", {at + ": Needy.anchor is required"}},
+        // Set to null: named at the field itself.
+        {R"("helper": null, "anchor": "/Helper")",
+         {at + "/fields/helper: Needy.helper is required; null leaves it empty"}},
+        // Nothing given: each required field is its own error, the type's first.
+        {R"("count": 2)", {at + ": Needy.helper is required", at + ": Needy.anchor is required"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fields);
+        std::unique_ptr<vk::SceneFile> file = Parse(Scene(c.fields));
+        EXPECT_EQ(file == nullptr, !c.errors.empty()) << Errors();
+        std::vector<std::string> got;
+        for (const vk::SceneError& e : errors) got.push_back(e.where + ": " + e.message);
+        EXPECT_EQ(got, c.errors);
+    }
+}
+
+TEST_F(SceneRequired, AFilledRequiredReferenceReachesItsObject) {
+    std::vector<vk::GameObject*> roots =
+        Build(Scene(R"("helper": "/Helper", "anchor": "/Helper")"));
+    ASSERT_EQ(roots.size(), 2u);
+    Needy* needy = roots[1]->GetComponent<Needy>();
+    ASSERT_TRUE(needy);
+    EXPECT_EQ(needy->helper.Get(), roots[0]->GetComponent<vktest::SceneTarget>());
+    EXPECT_EQ(needy->anchor.Get(), roots[0]);
+}
+
+TEST_F(SceneRequired, MarkingAFieldTheTypeLacksIsLogged) {
+    struct Stray : vk::Component {};
+    vk::TypeInfo& info = vk::Registry::Get().Register<Stray>("SceneRequiredStray");
+    vk::TypeBuilder<Stray>(info).Required("ghost");
+    ASSERT_EQ(vk::Log::GetLines().size(), 1u);
+    EXPECT_NE(vk::Log::GetLines()[0].text.find("SceneRequiredStray has no field \"ghost\""),
+              std::string::npos)
+        << vk::Log::GetLines()[0].text;
+}
+
+}  // namespace

@@ -417,7 +417,8 @@ bool Converter::ConvertBinding(dom::element item, const ObjectDef& owner, const 
 
 namespace {
 
-// A required field left out is named at its component; one set to null at itself.
+// A required field left out is named at its component; one set to null (or an
+// empty array) at itself.
 void CheckRequired(const ComponentDef& component, Reader& reader) {
     for (const TypeInfo* t = component.type; t; t = t->base) {
         for (const FieldInfo& info : t->fields) {
@@ -430,6 +431,9 @@ void CheckRequired(const ComponentDef& component, Reader& reader) {
             else if (given->value.is_null())
                 reader.Error(given->where, component.type->name + "." + info.name +
                                                " is required; null leaves it empty");
+            else if (given->value.is_array() && given->value.get_array().size() == 0)
+                reader.Error(given->where, component.type->name + "." + info.name +
+                                               " is required; an empty array leaves it empty");
         }
     }
 }

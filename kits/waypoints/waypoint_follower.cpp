@@ -28,7 +28,7 @@ WaypointHooks& GetWaypointHooks() {
 }
 
 void WaypointFollower::Reflect(TypeBuilder<WaypointFollower>& t) {
-    t.Field("waypoints", &WaypointFollower::waypoints);
+    t.Field("waypoints", &WaypointFollower::waypoints).Required("waypoints");
     t.Field("speed", &WaypointFollower::speed);
     t.Field("loop", &WaypointFollower::loop);
     t.Field("arriveDistance", &WaypointFollower::arriveDistance);

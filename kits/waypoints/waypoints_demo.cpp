@@ -9,6 +9,7 @@ namespace vk {
 
 void WaypointsDemo::Reflect(TypeBuilder<WaypointsDemo>& t) {
     t.Field("follower", &WaypointsDemo::follower);
+    t.Property("walkerIndex", &WaypointsDemo::GetWalkerIndex);
     t.Property("drift", &WaypointsDemo::GetDrift);
     t.Property("isStill", &WaypointsDemo::IsStill);
     t.Method("RemoveFollower", &WaypointsDemo::RemoveFollower);
@@ -18,19 +19,30 @@ void WaypointsDemo::RemoveFollower() {
     WaypointFollower* f = follower.Get();
     if (!f) return;
     walker_ = ObjectRef(&f->GetGameObject());
-    removedAt_ = f->GetTransform().GetPosition();
     Log::Info("waypoints",
               "demo: the follower is removed at waypoint " + std::to_string(f->GetCurrentIndex()));
     GetWorld().Destroy(*f);
 }
 
+int WaypointsDemo::GetWalkerIndex() const {
+    const WaypointFollower* f = follower.Get();
+    return f ? f->GetCurrentIndex() : -1;
+}
+
+void WaypointsDemo::LateUpdate() {
+    GameObject* walker = walker_.Get();
+    if (noted_ || !walker) return;
+    removedAt_ = walker->GetTransform().GetPosition();
+    noted_ = true;
+}
+
 float WaypointsDemo::GetDrift() const {
     GameObject* walker = walker_.Get();
-    return walker ? Distance(walker->GetTransform().GetPosition(), removedAt_) : 0;
+    return noted_ && walker ? Distance(walker->GetTransform().GetPosition(), removedAt_) : 0;
 }
 
 bool WaypointsDemo::IsStill() const {
-    return walker_ && GetDrift() < 0.01f;
+    return noted_ && walker_ && GetDrift() < 0.01f;
 }
 
 }  // namespace vk

@@ -285,4 +285,32 @@ TEST_F(WaypointFollower, RemovedItsAgentStopsWhereItStands) {
     EXPECT_LT(vk::Distance(At(), stood), 0.01f);
 }
 
+TEST_F(WaypointFollower, DisabledItStandsAndEnabledItGoesOn) {
+    struct Case {
+        const char* what;
+        std::string more;  // the walker's other components
+    };
+    const Case cases[] = {
+        // It moves the transform itself.
+        {"no agent", ""},
+        // Its agent's path was dropped: enabled again, it must ask again.
+        {"agent", kAgent},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FollowerWorld w;
+        w.Build(Yard(R"("speed": 2)", c.more, true));
+        w.Run(1);
+        w.Follower().SetEnabled(false);
+        w.Frames(1);
+        const Vec3 stood = w.At();
+        w.Run(1);
+        EXPECT_LT(vk::Distance(w.At(), stood), 0.01f);
+        w.Follower().SetEnabled(true);
+        // 2 m left to A: there and on towards B.
+        w.Run(2);
+        EXPECT_EQ(w.Follower().GetCurrentIndex(), 1);
+    }
+}
+
 }  // namespace

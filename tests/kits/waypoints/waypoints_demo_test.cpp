@@ -1,5 +1,6 @@
 // The waypoints demo scene and its play script, run as a person would:
-//   vessik --headless --scene assets/demo/waypoints-demo.json --script assets/demo/waypoints-demo.play
+//   vessik --headless --scene assets/demo/waypoints-demo.json --script
+//   assets/demo/waypoints-demo.play
 
 #include <gtest/gtest.h>
 
@@ -40,9 +41,9 @@ TEST(WaypointsDemo, WithoutWaypointsItIsRefusedNamingTheFileAndPlace) {
     fs::create_directories(scenes.GetString());
     const fs::path broken = fs::path(scenes.GetString()) / "broken-demo.json";
     std::ofstream(broken) << text;
-    const testutil::CommandResult r =
-        testutil::RunCommand(std::string(VESSIK_BINARY) + " --headless --scene '" +
-                             broken.string() + "' --seconds 1 --data-dir '" + data.GetString() + "'");
+    const testutil::CommandResult r = testutil::RunCommand(
+        std::string(VESSIK_BINARY) + " --headless --scene '" + broken.string() +
+        "' --seconds 1 --data-dir '" + data.GetString() + "'");
     EXPECT_NE(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("broken-demo.json"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("/fields/waypoints: WaypointFollower.waypoints is required"),

@@ -4,6 +4,7 @@
 #include "kits/fps/fps_types.h"
 #include "kits/minimap/minimap_types.h"
 #include "kits/touch/touch_types.h"
+#include "kits/waypoints/waypoints_types.h"
 
 namespace vk {
 
@@ -13,6 +14,7 @@ void RegisterKitTypes() {
     RegisterFpsInteractionTypes();
     RegisterTouchTypes();
     RegisterMinimapTypes();
+    RegisterWaypointsTypes();
 }
 
 }  // namespace vk

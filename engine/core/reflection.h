@@ -577,7 +577,7 @@ public:
     }
 
     // Marks a field added before as one every scene file must fill: the scene check
-    // refuses a component that leaves it out or sets it to null or "".
+    // refuses a component that leaves it out or sets it to null, "" or (an array) [].
     TypeBuilder& Required(std::string_view name) {
         for (FieldInfo& f : info_.fields)
             if (f.name == name) {

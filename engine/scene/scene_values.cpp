@@ -437,8 +437,9 @@ bool Converter::ConvertBinding(dom::element item, const ObjectDef& owner, const 
 
 namespace {
 
-// A required field left out is named at its component; one set to null or ""
-// at itself. A component the type needs beside it is named at the component.
+// A required field left out is named at its component; one set to null, "" or
+// an empty array at itself. A component the type needs beside it is named at
+// the component.
 void CheckRequired(const ObjectDef& def, const ComponentDef& component, Reader& reader) {
     for (const TypeInfo* t = component.type; t; t = t->base) {
         for (const FieldInfo& info : t->fields) {
@@ -455,6 +456,9 @@ void CheckRequired(const ObjectDef& def, const ComponentDef& component, Reader& 
             else if (given->value.get_string().get(text) == simdjson::SUCCESS && text.empty())
                 reader.Error(given->where, component.type->name + "." + info.name +
                                                " is required; \"\" leaves it empty");
+            else if (given->value.is_array() && given->value.get_array().size() == 0)
+                reader.Error(given->where, component.type->name + "." + info.name +
+                                               " is required; an empty array leaves it empty");
         }
         for (const std::type_info* cpp : t->requiredComponents) {
             const TypeInfo* needed = Registry::Get().Find(*cpp);

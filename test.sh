@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up and passes all tests: the development build, then the sanitizer build,
+# Sets up and passes all tests: the formatting of every tracked source, the
+# development build, then the sanitizer build (both with warnings as errors),
 # then every fuzz target for 60 seconds under the sanitizers (tools/fuzz.sh).
 # Usage: ./test.sh [--quick]   (--quick: the development build only, no fuzzing)
 set -euo pipefail
@@ -9,6 +10,8 @@ quick=0
 presets=(dev asan)
 [ "$quick" -eq 1 ] && presets=(dev)
 tools/setup.sh "${presets[@]}"
+echo "== format"
+tools/check-format.sh
 
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT

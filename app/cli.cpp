@@ -12,7 +12,8 @@ namespace app {
 
 const char* GetUsage() {
     return "usage: vessik [options]\n"
-           "       vessik analytics [--data-dir DIR]   report on the analytics queue: event counts, screen funnel\n"
+           "       vessik analytics [--data-dir DIR]   report on the analytics queue: event "
+           "counts, screen funnel\n"
            "  --headless         run without a window or sound, on a virtual clock\n"
            "                     (without it the game opens a window where a display exists)\n"
            "  --seconds S        run S seconds of the clock, then quit cleanly\n"
@@ -24,14 +25,19 @@ const char* GetUsage() {
            "  --decimal-separator C\n"
            "                     the device's decimal separator in written numbers (default .)\n"
            "  --script FILE      play a script and check what the game does (exit 0, 1 or 2);\n"
-           "                     without --headless every frame is drawn in a window where one opens\n"
-           "  --trace FILE       with --script: write every observable effect there, one JSON object a line\n"
+           "                     without --headless every frame is drawn in a window where one "
+           "opens\n"
+           "  --trace FILE       with --script: write every observable effect there, one JSON "
+           "object a line\n"
            "  --script-help      list the play-script commands and expectations, then exit\n"
            "                     (--script-help=markdown: as the tables of docs/play-scripts.md)\n"
-           "  --ads \"LINE\"       how the simulated ad networks behave, as a play script's ads line\n"
-           "                     without the word ads (--ads 'primary interstitial nofill after 1'); repeatable\n"
+           "  --ads \"LINE\"       how the simulated ad networks behave, as a play script's ads "
+           "line\n"
+           "                     without the word ads (--ads 'primary interstitial nofill after "
+           "1'); repeatable\n"
            "  --scene FILE       open this scene file instead of scene 0\n"
-           "  --assets DIR       the assets folder (default $VESSIK_ASSETS, else the built-in one)\n"
+           "  --assets DIR       the assets folder (default $VESSIK_ASSETS, else the built-in "
+           "one)\n"
            "  --check            check every scene of the build list and every prefab, then exit\n"
            "  --help             show this text\n"
            "  --version          show the version\n";
@@ -77,10 +83,14 @@ bool ParseFps(const std::string& text, int& out) {
 }
 
 bool ParseNetwork(const std::string& text, NetworkReachability& out) {
-    if (text == "online") out = NetworkReachability::ReachableViaLocalAreaNetwork;
-    else if (text == "carrier") out = NetworkReachability::ReachableViaCarrierDataNetwork;
-    else if (text == "offline") out = NetworkReachability::NotReachable;
-    else return false;
+    if (text == "online")
+        out = NetworkReachability::ReachableViaLocalAreaNetwork;
+    else if (text == "carrier")
+        out = NetworkReachability::ReachableViaCarrierDataNetwork;
+    else if (text == "offline")
+        out = NetworkReachability::NotReachable;
+    else
+        return false;
     return true;
 }
 
@@ -173,8 +183,8 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
         } else if (flag == "--check") {
             if (!noValue()) return std::nullopt;
             options.check = true;
-        } else if (flag == "--scene" || flag == "--assets" || flag == "--script" || flag == "--trace" ||
-                   flag == "--screenshot") {
+        } else if (flag == "--scene" || flag == "--assets" || flag == "--script" ||
+                   flag == "--trace" || flag == "--screenshot") {
             if (!takeValue(value)) return std::nullopt;
             if (value.empty()) {
                 error = flag + ": the name is empty";

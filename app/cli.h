@@ -24,11 +24,11 @@ struct Options {
     NetworkReachability network = NetworkReachability::ReachableViaLocalAreaNetwork;
     // The device's decimal separator in written numbers.
     std::string decimalSeparator = ".";
-    std::string script;  // a play script to run (headless, or drawn in a window)
-    std::string trace;   // where a play script's trace goes
+    std::string script;      // a play script to run (headless, or drawn in a window)
+    std::string trace;       // where a play script's trace goes
     std::string screenshot;  // with --seconds: the window's last frame goes there
-    std::string scene;  // a scene file opened instead of scene 0
-    std::string assets; // the assets folder; empty: $VESSIK_ASSETS, else the one built in
+    std::string scene;       // a scene file opened instead of scene 0
+    std::string assets;      // the assets folder; empty: $VESSIK_ASSETS, else the one built in
     // How the simulated ad networks behave: `--ads "LINE"`, an `ads` line of a
     // play script without the word ads, in order.
     std::vector<sdk::AdsCommand> ads;

@@ -46,7 +46,9 @@ void BuildLevel(vk::World& world) {
     world.BeginCreation();
     for (int x = 0; x < 10; ++x)
         for (int z = 0; z < 10; ++z)
-            AddBox(world, {-27.0f + 6.0f * static_cast<float>(x), -0.25f, -27.0f + 6.0f * static_cast<float>(z)},
+            AddBox(world,
+                   {-27.0f + 6.0f * static_cast<float>(x), -0.25f,
+                    -27.0f + 6.0f * static_cast<float>(z)},
                    {6, 0.5f, 6});
     Random random;
     for (int n = 0; n < 200; ++n) {

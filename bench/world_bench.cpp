@@ -25,7 +25,8 @@ public:
 
 void BuildScene(vk::World& world, int objects) {
     world.SetBuildList({{"Bench", {}, [objects](vk::World& w) {
-                             for (int n = 0; n < objects; ++n) w.CreateObject("Spinner").AddComponent<Spinner>();
+                             for (int n = 0; n < objects; ++n)
+                                 w.CreateObject("Spinner").AddComponent<Spinner>();
                          }}});
     world.LoadSceneNow(0);
     world.RunStartPhase();
@@ -47,7 +48,8 @@ void BM_FrameWithPendingDelayedCalls(benchmark::State& state) {
     vk::Log::SetEcho(false);
     vk::Registry::Get().Register<Idle>("Idle");
     vk::World world;
-    world.SetBuildList({{"Bench", {}, [](vk::World& w) { w.CreateObject("Idle").AddComponent<Idle>(); }}});
+    world.SetBuildList(
+        {{"Bench", {}, [](vk::World& w) { w.CreateObject("Idle").AddComponent<Idle>(); }}});
     world.LoadSceneNow(0);
     world.RunStartPhase();
     Idle* idle = world.FindObjectOfType<Idle>();

@@ -27,11 +27,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     app::script::Script script = app::script::ReadScript(text, "fuzz.play", errors);
     size_t total = 0;
     for (const app::script::Command& c : script.commands) {
-        total += c.source.size() + c.text.size() + c.value.ToString().size() + c.pref.ToString().size();
+        total +=
+            c.source.size() + c.text.size() + c.value.ToString().size() + c.pref.ToString().size();
         if (c.target.field) total += c.target.field->name.size();
         if (c.method) total += c.method->name.size();
     }
-    for (const app::script::ScriptError& e : errors) total += e.message.size() + static_cast<size_t>(e.line > 0);
+    for (const app::script::ScriptError& e : errors)
+        total += e.message.size() + static_cast<size_t>(e.line > 0);
     // Keeps the walk from being optimised away.
     return total == static_cast<size_t>(-1) ? 1 : 0;
 }

@@ -157,10 +157,10 @@ enum class HelpFormat : uint8_t { Text, Markdown };
 std::string GetCommandHelp(HelpFormat format);
 
 // The built-in entries, in the order of the help.
-std::vector<CommandSpec> GetPlayCommands();      // commands.cpp
-std::vector<CommandSpec> GetExpectations();      // expectations.cpp
-std::vector<CommandSpec> GetAdCommands();        // ad_commands.cpp: ads and the ad expectations
-std::vector<CommandSpec> GetTouchCommands();     // touch_commands.cpp: fingers, drags, axes
+std::vector<CommandSpec> GetPlayCommands();   // commands.cpp
+std::vector<CommandSpec> GetExpectations();   // expectations.cpp
+std::vector<CommandSpec> GetAdCommands();     // ad_commands.cpp: ads and the ad expectations
+std::vector<CommandSpec> GetTouchCommands();  // touch_commands.cpp: fingers, drags, axes
 // The first-person player's (kits/fps): player at, look at, walk to, move, expect near.
 std::vector<CommandSpec> GetPlayerCommands();    // player_commands.cpp
 std::vector<CommandSpec> GetInteractCommands();  // interact_commands.cpp: the fps kit's hands

@@ -28,9 +28,12 @@ public:
         // or a trace with lines missing, fails a run that passed.
         if (result.status == 0 && !unsaved_.empty()) result = {1, unsaved_};
         if (trace_.IsOpen() && !trace_.Close()) {
-            const std::string why = script_.file + ": cannot write the trace file " + options_.tracePath;
-            if (result.status == 0) result = {1, why};
-            else result.message += "\n" + why;
+            const std::string why =
+                script_.file + ": cannot write the trace file " + options_.tracePath;
+            if (result.status == 0)
+                result = {1, why};
+            else
+                result.message += "\n" + why;
         }
         return result;
     }
@@ -50,15 +53,17 @@ private:
             line_ = c.line;
             if (IsStopped()) {
                 End(true);
-                return {1, script_.file + ":" + std::to_string(c.line) + ": stopped before this line"};
+                return {1,
+                        script_.file + ":" + std::to_string(c.line) + ": stopped before this line"};
             }
             std::optional<Failure> failure = Execute(c);
             if (launchFailed_) return {2, launchError_};
             if (failure) {
-                trace_.Write("failed", ",\"line\":" + std::to_string(c.line) + ",\"message\":" +
-                                           Trace::Quote(failure->message));
+                trace_.Write("failed", ",\"line\":" + std::to_string(c.line) +
+                                           ",\"message\":" + Trace::Quote(failure->message));
                 End(true);
-                return {1, script_.file + ":" + std::to_string(c.line) + ": " + failure->message + "\n  " + c.source};
+                return {1, script_.file + ":" + std::to_string(c.line) + ": " + failure->message +
+                               "\n  " + c.source};
             }
         }
         line_ = 0;
@@ -112,8 +117,9 @@ private:
         trace_.Hold();
         if (orderly) {
             if (!app_->Quit() && unsaved_.empty())
-                unsaved_ = script_.file + (line_ > 0 ? ":" + std::to_string(line_) + ": the quit of this line"
-                                                     : ": the quit at the end of the script") +
+                unsaved_ = script_.file +
+                           (line_ > 0 ? ":" + std::to_string(line_) + ": the quit of this line"
+                                      : ": the quit at the end of the script") +
                            " could not save";
             trace_.Write("quit", "");
         } else {
@@ -169,18 +175,22 @@ private:
 };
 
 // Lines that need services this build does not have yet.
-void CheckAvailable(const Script& script, const RunnerOptions& options, std::vector<ScriptError>& errors) {
+void CheckAvailable(const Script& script, const RunnerOptions& options,
+                    std::vector<ScriptError>& errors) {
     if (options.countEvents) return;
     for (const Command& c : script.commands)
         if (c.spec->needs == CommandSpec::Needs::Analytics)
-            errors.push_back({c.line, "analytics events are not available yet: this build has no analytics service"});
+            errors.push_back(
+                {c.line,
+                 "analytics events are not available yet: this build has no analytics service"});
 }
 
 std::string Describe(const std::string& file, const std::vector<ScriptError>& errors) {
     std::string out;
-    for (const ScriptError& e : errors) out += file + ":" + std::to_string(e.line) + ": " + e.message + "\n";
-    return out + file + ": " + std::to_string(errors.size()) + (errors.size() == 1 ? " bad line" : " bad lines") +
-           "; nothing was run";
+    for (const ScriptError& e : errors)
+        out += file + ":" + std::to_string(e.line) + ": " + e.message + "\n";
+    return out + file + ": " + std::to_string(errors.size()) +
+           (errors.size() == 1 ? " bad line" : " bad lines") + "; nothing was run";
 }
 
 }  // namespace
@@ -300,8 +310,10 @@ int RunScriptFile(const std::string& path, const RunnerOptions& options) {
     std::vector<ScriptError> errors;
     Script script = ReadScript(text.str(), path, errors);
     CheckAvailable(script, options, errors);
-    std::sort(errors.begin(), errors.end(), [](const ScriptError& a, const ScriptError& b) { return a.line < b.line; });
-    RunResult result = errors.empty() ? RunScript(script, options) : RunResult{2, Describe(path, errors)};
+    std::sort(errors.begin(), errors.end(),
+              [](const ScriptError& a, const ScriptError& b) { return a.line < b.line; });
+    RunResult result =
+        errors.empty() ? RunScript(script, options) : RunResult{2, Describe(path, errors)};
     std::fprintf(stderr, "%s\n", result.message.c_str());
     return result.status;
 }

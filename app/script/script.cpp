@@ -11,10 +11,15 @@ namespace app::script {
 std::string PrefValue::ToString() const {
     char buf[32];
     switch (kind) {
-        case Kind::Int: return std::to_string(intValue);
-        case Kind::Float: std::snprintf(buf, sizeof buf, "%g", floatValue); return buf;
-        case Kind::Text: return "\"" + text + "\"";
-        case Kind::Absent: return "absent";
+        case Kind::Int:
+            return std::to_string(intValue);
+        case Kind::Float:
+            std::snprintf(buf, sizeof buf, "%g", floatValue);
+            return buf;
+        case Kind::Text:
+            return "\"" + text + "\"";
+        case Kind::Absent:
+            return "absent";
     }
     return "?";
 }
@@ -58,7 +63,8 @@ bool SplitWords(std::string_view line, std::vector<Word>& words, std::string& er
                 return false;
             }
         } else {
-            while (n < line.size() && line[n] != ' ' && line[n] != '\t' && line[n] != '\r') word.text += line[n++];
+            while (n < line.size() && line[n] != ' ' && line[n] != '\t' && line[n] != '\r')
+                word.text += line[n++];
         }
         words.push_back(std::move(word));
     }

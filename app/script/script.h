@@ -60,12 +60,12 @@ struct Command {
     const vk::MethodInfo* method = nullptr;  // call
     std::optional<int> argument;             // call
     vk::Value value;                         // set, expect field: typed by the field
-    std::string text;  // texts, keys, scene names, log/url/event texts, ad states and placements
-    double number = 0;                       // wait, frames, counts, scene index, timescale
-    bool flag = false;                       // expect audiopause on, network: set below
-    int sceneIndex = -1;                     // expect scene N
-    PrefValue pref;                          // pref set, expect pref
-    sdk::AdsCommand ads;                     // ads
+    std::string text;     // texts, keys, scene names, log/url/event texts, ad states and placements
+    double number = 0;    // wait, frames, counts, scene index, timescale
+    bool flag = false;    // expect audiopause on, network: set below
+    int sceneIndex = -1;  // expect scene N
+    PrefValue pref;       // pref set, expect pref
+    sdk::AdsCommand ads;  // ads
     std::optional<sdk::AdPosition> position;  // expect banner
     std::optional<sdk::AdKind> adKind;  // expect count ad-load; unset: the placement in `text`
     std::any data;  // a registered command's own data, when the fields above do not fit it

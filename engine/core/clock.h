@@ -26,7 +26,9 @@ public:
     bool SetTimeScale(float scale);
 
     float GetFixedDeltaTime() const { return fixedDeltaTime_; }
-    void SetFixedDeltaTime(float seconds) { fixedDeltaTime_ = seconds > 0 ? seconds : fixedDeltaTime_; }
+    void SetFixedDeltaTime(float seconds) {
+        fixedDeltaTime_ = seconds > 0 ? seconds : fixedDeltaTime_;
+    }
 
     // Advances one frame by `realDelta` seconds of real time.
     void Tick(double realDelta);
@@ -34,7 +36,9 @@ public:
     void AdvanceRealtime(double seconds) { realtime_ += seconds > 0 ? seconds : 0; }
 
     // For the play-script trace.
-    void SetTimeScaleObserver(std::function<void(float)> observer) { onTimeScale_ = std::move(observer); }
+    void SetTimeScaleObserver(std::function<void(float)> observer) {
+        onTimeScale_ = std::move(observer);
+    }
 
 private:
     double time_ = 0;

@@ -7,9 +7,15 @@
 
 namespace vk {
 
-Transform& Component::GetTransform() const { return owner_->GetTransform(); }
-World& Component::GetWorld() const { return owner_->GetWorld(); }
-const std::string& Component::GetTypeName() const { return type_->name; }
+Transform& Component::GetTransform() const {
+    return owner_->GetTransform();
+}
+World& Component::GetWorld() const {
+    return owner_->GetWorld();
+}
+const std::string& Component::GetTypeName() const {
+    return type_->name;
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -17,13 +23,15 @@ void Component::SetEnabled(bool enabled) {
     GetWorld().Refresh(*this);
 }
 
-bool Component::IsActiveAndEnabled() const { return enabledCalled_; }
+bool Component::IsActiveAndEnabled() const {
+    return enabledCalled_;
+}
 
 void Component::Invoke(std::string_view method, float delay) {
     const MethodInfo* info = type_->FindMethod(method);
     if (!info || info->takesInt) {
-        Log::Error("scheduler", "Invoke: " + type_->name + " has no method \"" + std::string(method) +
-                                    "\" without arguments");
+        Log::Error("scheduler", "Invoke: " + type_->name + " has no method \"" +
+                                    std::string(method) + "\" without arguments");
         return;
     }
     GetWorld().GetScheduler().Invoke(id_, *info, delay);
@@ -33,7 +41,9 @@ void Component::CancelInvoke(std::string_view method) {
     if (!method.empty()) GetWorld().GetScheduler().CancelInvoke(id_, method);
 }
 
-void Component::CancelInvoke() { GetWorld().GetScheduler().CancelInvoke(id_, {}); }
+void Component::CancelInvoke() {
+    GetWorld().GetScheduler().CancelInvoke(id_, {});
+}
 
 bool Component::IsInvoking(std::string_view method) const {
     return GetWorld().GetScheduler().IsInvoking(id_, method);
@@ -55,7 +65,11 @@ RoutineId Component::StartRoutine(Routine routine) {
     return id;
 }
 
-void Component::StopRoutine(RoutineId id) { GetWorld().GetScheduler().Stop(id); }
-void Component::StopAllRoutines() { GetWorld().GetScheduler().StopAll(id_); }
+void Component::StopRoutine(RoutineId id) {
+    GetWorld().GetScheduler().Stop(id);
+}
+void Component::StopAllRoutines() {
+    GetWorld().GetScheduler().StopAll(id_);
+}
 
 }  // namespace vk

@@ -19,7 +19,8 @@ void Event::Invoke() const {
             if (GameObject* object = detail::ResolveObject(b.object)) object->SetActive(b.active);
             continue;
         }
-        if (Component* target = detail::ResolveComponent(b.target)) b.method->call(target, b.argument);
+        if (Component* target = detail::ResolveComponent(b.target))
+            b.method->call(target, b.argument);
     }
     listeners_.Invoke();
     running_ = false;
@@ -36,7 +37,8 @@ Value Event::ToValue() const {
             binding.items = {Value::Object(b.object), Value::Bool(b.active)};
         } else {
             binding.keys = {"target", "method"};
-            binding.items = {Value::Component(b.target), Value::String(b.method ? b.method->name : "")};
+            binding.items = {Value::Component(b.target),
+                             Value::String(b.method ? b.method->name : "")};
             if (b.method && b.method->takesInt) {
                 binding.keys.push_back("argument");
                 binding.items.push_back(Value::Int(b.argument));
@@ -81,8 +83,10 @@ bool Event::FromValue(const Value& value, std::string* error) {
             continue;
         }
         const Value* method = Member(item, "method");
-        if (!method || method->kind != ValueKind::String) return fail(n, "needs a method or setActive");
-        if (target->kind != ValueKind::Component) return fail(n, "a call needs a component as its target");
+        if (!method || method->kind != ValueKind::String)
+            return fail(n, "needs a method or setActive");
+        if (target->kind != ValueKind::Component)
+            return fail(n, "a call needs a component as its target");
         Component* c = detail::ResolveComponent(target->component);
         if (!c) return fail(n, "the target component is gone");
         b.target = target->component;
@@ -90,8 +94,9 @@ bool Event::FromValue(const Value& value, std::string* error) {
         if (!b.method) return fail(n, c->GetTypeName() + " has no method \"" + method->s + "\"");
         const Value* argument = Member(item, "argument");
         if (b.method->takesInt != (argument != nullptr))
-            return fail(n, c->GetTypeName() + "." + method->s +
-                               (b.method->takesInt ? " takes an int argument" : " takes no argument"));
+            return fail(n,
+                        c->GetTypeName() + "." + method->s +
+                            (b.method->takesInt ? " takes an int argument" : " takes no argument"));
         if (argument) b.argument = static_cast<int>(argument->i);
         bindings.push_back(b);
     }

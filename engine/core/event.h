@@ -21,11 +21,11 @@ struct Value;
 struct EventBinding {
     enum class Kind : uint8_t { Call, SetActive };
     Kind kind = Kind::Call;
-    ComponentId target;                // Call
+    ComponentId target;                  // Call
     const MethodInfo* method = nullptr;  // Call
-    int argument = 0;                  // Call, when the method takes an int
-    ObjectId object;                   // SetActive
-    bool active = false;               // SetActive
+    int argument = 0;                    // Call, when the method takes an int
+    ObjectId object;                     // SetActive
+    bool active = false;                 // SetActive
 };
 
 class Event {

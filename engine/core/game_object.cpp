@@ -31,7 +31,9 @@ void GameObject::SetActive(bool active) {
     RefreshActive(true);
 }
 
-void GameObject::OnParentChanged() { RefreshActive(true); }
+void GameObject::OnParentChanged() {
+    RefreshActive(true);
+}
 
 void GameObject::RefreshActive(bool notify) {
     const Transform* parent = transform_.GetParent();

@@ -59,14 +59,18 @@ ObjectId AllocObject(GameObject* object) {
     return {index, generation};
 }
 
-void FreeObject(ObjectId id) { Objects().Free(id.index, id.generation); }
+void FreeObject(ObjectId id) {
+    Objects().Free(id.index, id.generation);
+}
 
 ComponentId AllocComponent(Component* component) {
     auto [index, generation] = Components().Alloc(component);
     return {index, generation};
 }
 
-void FreeComponent(ComponentId id) { Components().Free(id.index, id.generation); }
+void FreeComponent(ComponentId id) {
+    Components().Free(id.index, id.generation);
+}
 
 GameObject* ResolveObjectRaw(ObjectId id) {
     return static_cast<GameObject*>(Objects().Resolve(id.index, id.generation));

@@ -22,12 +22,17 @@ LogState& State() {
 
 }  // namespace
 
-void Log::Info(std::string_view tag, std::string_view text) { Write(LogLevel::Info, tag, text); }
-void Log::Error(std::string_view tag, std::string_view text) { Write(LogLevel::Error, tag, text); }
+void Log::Info(std::string_view tag, std::string_view text) {
+    Write(LogLevel::Info, tag, text);
+}
+void Log::Error(std::string_view tag, std::string_view text) {
+    Write(LogLevel::Error, tag, text);
+}
 
 void Log::Write(LogLevel level, std::string_view tag, std::string_view text) {
     LogState& s = State();
-    if (s.lines.size() >= kMaxLines) s.lines.erase(s.lines.begin(), s.lines.begin() + kMaxLines / 2);
+    if (s.lines.size() >= kMaxLines)
+        s.lines.erase(s.lines.begin(), s.lines.begin() + kMaxLines / 2);
     LogLine& line = s.lines.emplace_back(LogLine{level, std::string(tag), std::string(text)});
     if (s.echo) {
         std::fprintf(stderr, "%c/%s: %s\n", level == LogLevel::Info ? 'I' : 'E', line.tag.c_str(),
@@ -36,9 +41,17 @@ void Log::Write(LogLevel level, std::string_view tag, std::string_view text) {
     if (s.sink) s.sink(line);
 }
 
-const std::vector<LogLine>& Log::GetLines() { return State().lines; }
-void Log::Clear() { State().lines.clear(); }
-void Log::SetEcho(bool echo) { State().echo = echo; }
-void Log::SetSink(Sink sink) { State().sink = std::move(sink); }
+const std::vector<LogLine>& Log::GetLines() {
+    return State().lines;
+}
+void Log::Clear() {
+    State().lines.clear();
+}
+void Log::SetEcho(bool echo) {
+    State().echo = echo;
+}
+void Log::SetSink(Sink sink) {
+    State().sink = std::move(sink);
+}
 
 }  // namespace vk

@@ -13,21 +13,26 @@ namespace {
 constexpr double kTimeSlack = 1e-7;
 }  // namespace
 
-Scheduler::~Scheduler() { Clear(); }
+Scheduler::~Scheduler() {
+    Clear();
+}
 
 void Scheduler::Invoke(ComponentId owner, const MethodInfo& method, double delay) {
-    calls_.push_back({clock_.GetTime() + std::max(delay, 0.0), nextSequence_++, owner, &method, false});
+    calls_.push_back(
+        {clock_.GetTime() + std::max(delay, 0.0), nextSequence_++, owner, &method, false});
     std::push_heap(calls_.begin(), calls_.end(), Later{});
 }
 
 void Scheduler::CancelInvoke(ComponentId owner, std::string_view method) {
     for (Call& call : calls_)
-        if (call.owner == owner && (method.empty() || call.method->name == method)) call.cancelled = true;
+        if (call.owner == owner && (method.empty() || call.method->name == method))
+            call.cancelled = true;
 }
 
 bool Scheduler::IsInvoking(ComponentId owner, std::string_view method) const {
     for (const Call& call : calls_)
-        if (!call.cancelled && call.owner == owner && (method.empty() || call.method->name == method))
+        if (!call.cancelled && call.owner == owner &&
+            (method.empty() || call.method->name == method))
             return true;
     return false;
 }
@@ -69,10 +74,16 @@ bool Scheduler::Arm(Entry& entry) {
     if (entry.handle.done()) return false;
     const Routine::promise_type& p = entry.handle.promise();
     switch (p.wait) {
-        case RoutineWait::Scaled: entry.wakeTime = clock_.GetTime() + p.seconds; break;
-        case RoutineWait::Real: entry.wakeTime = clock_.GetRealtime() + p.seconds; break;
+        case RoutineWait::Scaled:
+            entry.wakeTime = clock_.GetTime() + p.seconds;
+            break;
+        case RoutineWait::Real:
+            entry.wakeTime = clock_.GetRealtime() + p.seconds;
+            break;
         case RoutineWait::NextFrame:
-        case RoutineWait::None: entry.wakeFrame = clock_.GetFrameCount() + 1; break;
+        case RoutineWait::None:
+            entry.wakeFrame = clock_.GetFrameCount() + 1;
+            break;
     }
     return true;
 }
@@ -86,10 +97,16 @@ void Scheduler::RunRoutines() {
         const RoutineWait wait = entry.handle.promise().wait;
         bool ready = false;
         switch (wait) {
-            case RoutineWait::Scaled: ready = clock_.GetTime() + kTimeSlack >= entry.wakeTime; break;
-            case RoutineWait::Real: ready = clock_.GetRealtime() + kTimeSlack >= entry.wakeTime; break;
+            case RoutineWait::Scaled:
+                ready = clock_.GetTime() + kTimeSlack >= entry.wakeTime;
+                break;
+            case RoutineWait::Real:
+                ready = clock_.GetRealtime() + kTimeSlack >= entry.wakeTime;
+                break;
             case RoutineWait::NextFrame:
-            case RoutineWait::None: ready = clock_.GetFrameCount() >= entry.wakeFrame; break;
+            case RoutineWait::None:
+                ready = clock_.GetFrameCount() >= entry.wakeFrame;
+                break;
         }
         if (!ready) continue;
         Routine::Handle handle = entry.handle;
@@ -130,8 +147,8 @@ void Scheduler::StopAll(ComponentId owner) {
 }
 
 size_t Scheduler::GetRoutineCount() const {
-    return static_cast<size_t>(
-        std::count_if(routines_.begin(), routines_.end(), [](const Entry& e) { return !e.stopped; }));
+    return static_cast<size_t>(std::count_if(routines_.begin(), routines_.end(),
+                                             [](const Entry& e) { return !e.stopped; }));
 }
 
 void Scheduler::Run() {

@@ -40,7 +40,8 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
     Vec3 local = Inverse(GetRotation()) * (world - GetPosition());
     Vec3 s = GetLossyScale();
     // A zero scale axis has no inverse; keep that coordinate at 0 instead of inf.
-    return {s.x != 0 ? local.x / s.x : 0, s.y != 0 ? local.y / s.y : 0, s.z != 0 ? local.z / s.z : 0};
+    return {s.x != 0 ? local.x / s.x : 0, s.y != 0 ? local.y / s.y : 0,
+            s.z != 0 ? local.z / s.z : 0};
 }
 
 void Transform::RotateAround(Vec3 point, Vec3 axis, float degrees) {

@@ -9,20 +9,34 @@ namespace vk {
 
 const char* GetKindName(ValueKind kind) {
     switch (kind) {
-        case ValueKind::None: return "nothing";
-        case ValueKind::Bool: return "bool";
-        case ValueKind::Int: return "int";
-        case ValueKind::Float: return "float";
-        case ValueKind::String: return "text";
-        case ValueKind::Enum: return "enum";
-        case ValueKind::Vec2: return "vector2";
-        case ValueKind::Vec3: return "vector3";
-        case ValueKind::Color: return "colour";
-        case ValueKind::Object: return "object reference";
-        case ValueKind::Component: return "component reference";
-        case ValueKind::Array: return "array";
-        case ValueKind::Struct: return "record";
-        case ValueKind::Event: return "event";
+        case ValueKind::None:
+            return "nothing";
+        case ValueKind::Bool:
+            return "bool";
+        case ValueKind::Int:
+            return "int";
+        case ValueKind::Float:
+            return "float";
+        case ValueKind::String:
+            return "text";
+        case ValueKind::Enum:
+            return "enum";
+        case ValueKind::Vec2:
+            return "vector2";
+        case ValueKind::Vec3:
+            return "vector3";
+        case ValueKind::Color:
+            return "colour";
+        case ValueKind::Object:
+            return "object reference";
+        case ValueKind::Component:
+            return "component reference";
+        case ValueKind::Array:
+            return "array";
+        case ValueKind::Struct:
+            return "record";
+        case ValueKind::Event:
+            return "event";
     }
     return "?";
 }
@@ -114,13 +128,22 @@ double Value::AsNumber() const {
 std::string Value::ToString() const {
     char buf[96];
     switch (kind) {
-        case ValueKind::None: return "nothing";
-        case ValueKind::Bool: return b ? "true" : "false";
-        case ValueKind::Int: return std::to_string(i);
-        case ValueKind::Float: std::snprintf(buf, sizeof buf, "%.7g", f); return buf;
-        case ValueKind::String: return "\"" + s + "\"";
-        case ValueKind::Enum: return s.empty() ? std::to_string(i) : s;
-        case ValueKind::Vec2: std::snprintf(buf, sizeof buf, "(%g, %g)", v.x, v.y); return buf;
+        case ValueKind::None:
+            return "nothing";
+        case ValueKind::Bool:
+            return b ? "true" : "false";
+        case ValueKind::Int:
+            return std::to_string(i);
+        case ValueKind::Float:
+            std::snprintf(buf, sizeof buf, "%.7g", f);
+            return buf;
+        case ValueKind::String:
+            return "\"" + s + "\"";
+        case ValueKind::Enum:
+            return s.empty() ? std::to_string(i) : s;
+        case ValueKind::Vec2:
+            std::snprintf(buf, sizeof buf, "(%g, %g)", v.x, v.y);
+            return buf;
         case ValueKind::Vec3:
             std::snprintf(buf, sizeof buf, "(%g, %g, %g)", v.x, v.y, v.z);
             return buf;

@@ -18,15 +18,15 @@ enum class ValueKind : uint8_t {
     Int,
     Float,
     String,
-    Enum,       // number plus its name
+    Enum,  // number plus its name
     Vec2,
     Vec3,
     Color,
     Object,     // a scene-object handle
     Component,  // a component handle
     Array,
-    Struct,     // a plain record registered with its own fields (an orbit ring)
-    Event,      // bindings run in order (a button's click); items are Struct bindings
+    Struct,  // a plain record registered with its own fields (an orbit ring)
+    Event,   // bindings run in order (a button's click); items are Struct bindings
 };
 
 const char* GetKindName(ValueKind kind);

@@ -17,7 +17,8 @@ constexpr int kMaxFixedStepsPerFrame = 8;
 
 void CollectSubtree(GameObject& object, std::vector<GameObject*>& out) {
     out.push_back(&object);
-    for (Transform* child : object.GetTransform().GetChildren()) CollectSubtree(child->GetGameObject(), out);
+    for (Transform* child : object.GetTransform().GetChildren())
+        CollectSubtree(child->GetGameObject(), out);
 }
 
 }  // namespace
@@ -123,8 +124,9 @@ void World::DestroyNow(Component& c) {
     detail::FreeComponent(c.id_);
     ReapScope reap(*this);
     auto& owned = c.owner_->components_;
-    const auto it = std::find_if(owned.begin(), owned.end(),
-                                 [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
+    const auto it =
+        std::find_if(owned.begin(), owned.end(),
+                     [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
     VK_ASSERT(it != owned.end(), "a component destroyed that its object does not hold");
     if (it == owned.end()) return;
     reapComponents_.insert(&c);
@@ -212,7 +214,8 @@ GameObject* World::Find(std::string_view path) const {
     if (path.empty()) return nullptr;
     if (path.front() != '/') {
         for (const auto& object : objects_)
-            if (!object->destroyed_ && object->activeInHierarchy_ && object->name_ == path) return object.get();
+            if (!object->destroyed_ && object->activeInHierarchy_ && object->name_ == path)
+                return object.get();
         return nullptr;
     }
     path.remove_prefix(1);
@@ -221,7 +224,8 @@ GameObject* World::Find(std::string_view path) const {
     for (const auto& object : objects_) {
         if (object->destroyed_ || object->transform_.parent_ || object->name_ != rootName) continue;
         const Transform* t = &object->transform_;
-        std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+        std::string_view rest =
+            slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
         while (t && !rest.empty()) {
             size_t next = rest.find('/');
             t = t->Find(rest.substr(0, next));
@@ -234,14 +238,16 @@ GameObject* World::Find(std::string_view path) const {
 
 GameObject* World::FindWithTag(std::string_view tag) const {
     for (const auto& object : objects_)
-        if (!object->destroyed_ && object->activeInHierarchy_ && object->tag_ == tag) return object.get();
+        if (!object->destroyed_ && object->activeInHierarchy_ && object->tag_ == tag)
+            return object.get();
     return nullptr;
 }
 
 std::vector<GameObject*> World::FindObjectsWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
     for (const auto& object : objects_)
-        if (!object->destroyed_ && object->activeInHierarchy_ && object->tag_ == tag) out.push_back(object.get());
+        if (!object->destroyed_ && object->activeInHierarchy_ && object->tag_ == tag)
+            out.push_back(object.get());
     return out;
 }
 
@@ -293,7 +299,8 @@ bool World::LoadScene(int index) {
 bool World::LoadScene(std::string_view name) {
     int index = FindScene(name);
     if (index < 0) {
-        Log::Error("scene", "cannot load scene \"" + std::string(name) + "\": it is not in the build list");
+        Log::Error("scene",
+                   "cannot load scene \"" + std::string(name) + "\": it is not in the build list");
         return false;
     }
     return LoadScene(index);
@@ -312,8 +319,10 @@ bool World::LoadSceneNow(int index, std::string* error) {
 bool World::LoadNow(int index, std::string* error) {
     const SceneEntry* entry = GetSceneEntry(index);
     std::string why;
-    if (!entry) why = "scene " + std::to_string(index) + " is not in the build list";
-    else if (entry->validate && !entry->validate(why) && why.empty()) why = "it does not validate";
+    if (!entry)
+        why = "scene " + std::to_string(index) + " is not in the build list";
+    else if (entry->validate && !entry->validate(why) && why.empty())
+        why = "it does not validate";
     if (!why.empty()) {
         if (error) *error = why;
         return false;
@@ -330,7 +339,8 @@ void World::ApplyPendingLoad() {
     pendingScene_ = -1;
     std::string error;
     if (!LoadNow(index, &error))
-        Log::Error("scene", "scene " + std::to_string(index) + " \"" + scenes_[static_cast<size_t>(index)].name +
+        Log::Error("scene", "scene " + std::to_string(index) + " \"" +
+                                scenes_[static_cast<size_t>(index)].name +
                                 "\" was not loaded; staying in the current scene: " + error);
 }
 
@@ -421,7 +431,8 @@ void World::Step(double realDelta) {
                       "the fixed-update list changed inside a fixed step");
         }
         // Index loops: a step may make another subsystem (GetSystem appends).
-        for (size_t n = 0; n < systems_.size(); ++n) systems_[n]->FixedStep(*this, static_cast<float>(fixed));
+        for (size_t n = 0; n < systems_.size(); ++n)
+            systems_[n]->FixedStep(*this, static_cast<float>(fixed));
     }
     if (steps == kMaxFixedStepsPerFrame) fixedAccumulator_ = std::min(fixedAccumulator_, fixed);
 
@@ -475,6 +486,8 @@ void World::DestroyAll() {
     pendingScene_ = -1;
 }
 
-void World::RemoveSystem(WorldSystem* system) { std::erase(systems_, system); }
+void World::RemoveSystem(WorldSystem* system) {
+    std::erase(systems_, system);
+}
 
 }  // namespace vk

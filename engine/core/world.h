@@ -89,7 +89,8 @@ public:
     T* FindObjectOfType(bool includeInactive = false) const;
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
-    std::vector<Component*> FindComponents(const TypeInfo& type, bool includeInactive = false) const;
+    std::vector<Component*> FindComponents(const TypeInfo& type,
+                                           bool includeInactive = false) const;
     std::vector<GameObject*> GetRootObjects() const;
 
     // Objects made between Begin and End wait for End to run their creation
@@ -127,7 +128,8 @@ public:
     void Step(double realDelta);
     // Start of every component waiting for it (also the end of the launch).
     void RunStartPhase();
-    // The app went to the background (true) or came back: OnApplicationPause of every live component.
+    // The app went to the background (true) or came back: OnApplicationPause of every live
+    // component.
     void SendBackground(bool background);
     // An orderly quit: OnApplicationQuit, then every object is destroyed with
     // its steps. Refused inside a step.

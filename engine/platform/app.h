@@ -72,7 +72,8 @@ public:
     void Frame();
     void Frame(double realDelta);
 
-    // Background notifications (OnApplicationPause) to every component; the store is flushed on the way out.
+    // Background notifications (OnApplicationPause) to every component; the store is flushed on the
+    // way out.
     void SetBackground(bool background);
     bool IsInBackground() const { return background_; }
 

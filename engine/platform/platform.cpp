@@ -16,9 +16,12 @@ namespace vk {
 
 const char* GetReachabilityName(NetworkReachability reachability) {
     switch (reachability) {
-        case NetworkReachability::NotReachable: return "offline";
-        case NetworkReachability::ReachableViaCarrierDataNetwork: return "carrier";
-        case NetworkReachability::ReachableViaLocalAreaNetwork: return "online";
+        case NetworkReachability::NotReachable:
+            return "offline";
+        case NetworkReachability::ReachableViaCarrierDataNetwork:
+            return "carrier";
+        case NetworkReachability::ReachableViaLocalAreaNetwork:
+            return "online";
     }
     return "?";
 }
@@ -112,6 +115,8 @@ void DesktopPlatform::Reap() {
     });
 }
 
-DesktopPlatform::~DesktopPlatform() { Reap(); }
+DesktopPlatform::~DesktopPlatform() {
+    Reap();
+}
 
 }  // namespace vk

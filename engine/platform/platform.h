@@ -40,7 +40,9 @@ public:
     // with an error line. Every accepted address is recorded.
     bool OpenURL(std::string_view url);
     const std::vector<std::string>& GetOpenedURLs() const { return openedUrls_; }
-    void SetOpenObserver(std::function<void(const std::string&)> observer) { onOpen_ = std::move(observer); }
+    void SetOpenObserver(std::function<void(const std::string&)> observer) {
+        onOpen_ = std::move(observer);
+    }
 
     void RequestQuit() { quitRequested_ = true; }
     bool IsQuitRequested() const { return quitRequested_; }

@@ -17,7 +17,8 @@ class World;
 
 struct SceneError {
     std::string file;
-    std::string where;  // a JSON pointer ("/objects/3/components/1/fields/mainMenuPanel"), or "line L, column C"
+    std::string where;  // a JSON pointer ("/objects/3/components/1/fields/mainMenuPanel"), or "line
+                        // L, column C"
     std::string message;
     // "file: where: message"
     std::string ToString() const;
@@ -35,9 +36,11 @@ public:
                                            std::vector<SceneError>& errors);
     // The same for text in memory; `name` stands for the file in messages.
     static std::unique_ptr<SceneFile> Parse(std::string_view text, const std::string& name,
-                                            const std::string& prefabDir, std::vector<SceneError>& errors);
+                                            const std::string& prefabDir,
+                                            std::vector<SceneError>& errors);
     // A prefab file read as a scene holding one instance of it.
-    static std::unique_ptr<SceneFile> LoadPrefab(const std::string& prefabName, const std::string& prefabDir,
+    static std::unique_ptr<SceneFile> LoadPrefab(const std::string& prefabName,
+                                                 const std::string& prefabDir,
                                                  std::vector<SceneError>& errors);
 
     // Creates the objects with their fields filled in; their creation steps

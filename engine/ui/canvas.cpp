@@ -11,11 +11,13 @@ void Canvas::Reflect(TypeBuilder<Canvas>& t) {
 }
 
 float Canvas::GetScaleFactor(Vec2 screenSize) const {
-    if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screenSize.x <= 0 || screenSize.y <= 0)
+    if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screenSize.x <= 0 ||
+        screenSize.y <= 0)
         return 1.0f;
     const float logWidth = std::log2(screenSize.x / referenceResolution.x);
     const float logHeight = std::log2(screenSize.y / referenceResolution.y);
-    const float match = matchWidthOrHeight < 0 ? 0 : (matchWidthOrHeight > 1 ? 1 : matchWidthOrHeight);
+    const float match =
+        matchWidthOrHeight < 0 ? 0 : (matchWidthOrHeight > 1 ? 1 : matchWidthOrHeight);
     return std::exp2(logWidth + (logHeight - logWidth) * match);
 }
 

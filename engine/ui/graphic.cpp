@@ -6,7 +6,9 @@ void Graphic::Reflect(TypeBuilder<Graphic>& t) {
     t.Field("color", &Graphic::color).Field("raycastTarget", &Graphic::raycastTarget);
 }
 
-void Image::Reflect(TypeBuilder<Image>& t) { t.Base<Graphic>().Field("sprite", &Image::sprite); }
+void Image::Reflect(TypeBuilder<Image>& t) {
+    t.Base<Graphic>().Field("sprite", &Image::sprite);
+}
 
 void Text::Reflect(TypeBuilder<Text>& t) {
     t.Base<Graphic>()

@@ -16,8 +16,10 @@ Rect RectTransform::GetRectIn(const Rect& parent) const {
     const float width = parent.width * (anchorMax.x - anchorMin.x) + sizeDelta.x;
     const float height = parent.height * (anchorMax.y - anchorMin.y) + sizeDelta.y;
     // The pivot sits at the anchors' reference point plus the offset.
-    const float pivotX = left + parent.width * (anchorMax.x - anchorMin.x) * pivot.x + anchoredPosition.x;
-    const float pivotY = bottom + parent.height * (anchorMax.y - anchorMin.y) * pivot.y + anchoredPosition.y;
+    const float pivotX =
+        left + parent.width * (anchorMax.x - anchorMin.x) * pivot.x + anchoredPosition.x;
+    const float pivotY =
+        bottom + parent.height * (anchorMax.y - anchorMin.y) * pivot.y + anchoredPosition.y;
     return {pivotX - width * pivot.x, pivotY - height * pivot.y, width, height};
 }
 

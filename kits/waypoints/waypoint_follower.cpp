@@ -195,7 +195,8 @@ void WaypointFollower::Stop() {
 }
 
 void WaypointFollower::ReportOffMesh() {
-    if (std::find(reportedOffMesh_.begin(), reportedOffMesh_.end(), index_) != reportedOffMesh_.end())
+    if (std::find(reportedOffMesh_.begin(), reportedOffMesh_.end(), index_) !=
+        reportedOffMesh_.end())
         return;
     reportedOffMesh_.push_back(index_);
     Log::Error("waypoints", GetGameObject().GetPath() + ": waypoint " + std::to_string(index_) +

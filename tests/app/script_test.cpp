@@ -17,9 +17,9 @@
 #include "engine/scene/build_list.h"
 #include "sdk/analytics/local_analytics.h"
 #include "sdk/primary/primary_ads.h"
+#include "sdk/sdk_types.h"
 #include "sdk/secondary/secondary_ads.h"
 #include "sdk/services.h"
-#include "sdk/sdk_types.h"
 #include "tests/run_command.h"
 #include "tests/support/world_context.h"
 
@@ -252,8 +252,9 @@ protected:
         fs::create_directories(dir / "data");
         std::ofstream(dir / "menu.json") << kMenu;
         std::ofstream(dir / "next.json") << kNext;
-        scenes = {vk::MakeSceneEntry("Menu", (dir / "menu.json").string(), (dir / "prefabs").string()),
-                  vk::MakeSceneEntry("Next", (dir / "next.json").string(), (dir / "prefabs").string())};
+        scenes = {
+            vk::MakeSceneEntry("Menu", (dir / "menu.json").string(), (dir / "prefabs").string()),
+            vk::MakeSceneEntry("Next", (dir / "next.json").string(), (dir / "prefabs").string())};
         options.dataDir = (dir / "data").string();
         options.makeApp = [this] {
             vk::AppOptions o;
@@ -289,7 +290,9 @@ TEST_F(Script, CommandsAndExpectations) {
     };
     const Case cases[] = {
         // tap by path and by handler, with the argument picking the button
-        {"tap /Canvas/Play\ntap Counter.Level(2)\nexpect field Counter.count 1\nexpect field Counter.lastLevel 2", 0, "passed"},
+        {"tap /Canvas/Play\ntap Counter.Level(2)\nexpect field Counter.count 1\nexpect field "
+         "Counter.lastLevel 2",
+         0, "passed"},
         {"tap Counter.Add\nexpect field Counter.count 1", 0, "passed"},
         {"tap /Canvas/Locked", 1, "/Canvas/Locked is not interactable"},
         {"tap /Canvas/Title", 1, "/Canvas/Title is not a button"},
@@ -299,34 +302,42 @@ TEST_F(Script, CommandsAndExpectations) {
         {"tap /Canvas/Cover", 1, "/Canvas/Cover is not a button"},
         // targets through fields
         {"expect text Counter.title \"Menu\"\nexpect active Counter.levels[1]", 0, "passed"},
-        {"expect text /Canvas/Title \"Main\"", 1, "expected the text of /Canvas/Title to be \"Main\", found \"Menu\""},
+        {"expect text /Canvas/Title \"Main\"", 1,
+         "expected the text of /Canvas/Title to be \"Main\", found \"Menu\""},
         {"expect active Counter.levels[5]", 1, "the array has 2 elements"},
         {"expect missing Counter.nothing\nexpect missing /Canvas/Nope", 0, "passed"},
-        {"expect missing Counter.title", 1, "expected Counter.title to be missing, found /Canvas/Title"},
+        {"expect missing Counter.title", 1,
+         "expected Counter.title to be missing, found /Canvas/Title"},
         {"expect inactive /Canvas/Cover\nexpect active /Canvas/Play", 0, "passed"},
-        {"expect active /Canvas/Cover", 1, "expected /Canvas/Cover to be active, found it inactive"},
+        {"expect active /Canvas/Cover", 1,
+         "expected /Canvas/Cover to be active, found it inactive"},
         {"expect interactable /Canvas/Play\nexpect not-interactable /Canvas/Locked", 0, "passed"},
         {"expect interactable /Canvas/Locked", 1, "to be interactable, found it not interactable"},
         // fields, written and read as a scene editor would
-        {"set Counter.speed 2.25\nset Counter.mood Angry\nexpect field Counter.speed 2.25004\nexpect field Counter.mood Angry",
+        {"set Counter.speed 2.25\nset Counter.mood Angry\nexpect field Counter.speed "
+         "2.25004\nexpect field Counter.mood Angry",
          0, "passed"},
         {"expect field Counter.speed 1.6", 1, "expected Counter.speed to be 1.6, found 1.5"},
         {"set Counter.title /Canvas/Play\nexpect field Counter.title /Canvas/Play", 0, "passed"},
         {"set Counter.title /Canvas/Gone", 1, "no object /Canvas/Gone"},
         {"set Counter.launches 5\nexpect field Counter.launches 5", 0, "passed"},
         // the store
-        {"pref set Coins 7\npref set Name \"Ana\"\nexpect pref Coins 7\nexpect pref Name \"Ana\"\nexpect pref Gems absent",
+        {"pref set Coins 7\npref set Name \"Ana\"\nexpect pref Coins 7\nexpect pref Name "
+         "\"Ana\"\nexpect pref Gems absent",
          0, "passed"},
         {"expect pref Coins 7", 1, "expected pref \"Coins\" to be 7, found absent"},
         {"pref set Coins 7\nexpect pref Coins 7.0", 1, "found 7"},
         // time, scenes, log, addresses
         {"call Counter.Freeze\nexpect timescale 0\nwait 1\nexpect timescale 0", 0, "passed"},
         {"expect timescale 0", 1, "expected the time scale to be 0, found 1"},
-        {"call Counter.Go\nexpect scene 0\nframes 1\nexpect scene \"Next\"\nexpect count loads 2", 0, "passed"},
-        {"expect scene 1", 1, "expected scene 1, found scene 0 \"Menu\""},
-        {"tap /Canvas/Play\ntap /Canvas/Play\nexpect log \"added 2\"\nexpect count log \"Vessik: added\" 2\nexpect no-log \"added 3\"",
+        {"call Counter.Go\nexpect scene 0\nframes 1\nexpect scene \"Next\"\nexpect count loads 2",
          0, "passed"},
-        {"expect log \"nothing like it\"", 1, "expected a log line containing \"nothing like it\", found none"},
+        {"expect scene 1", 1, "expected scene 1, found scene 0 \"Menu\""},
+        {"tap /Canvas/Play\ntap /Canvas/Play\nexpect log \"added 2\"\nexpect count log \"Vessik: "
+         "added\" 2\nexpect no-log \"added 3\"",
+         0, "passed"},
+        {"expect log \"nothing like it\"", 1,
+         "expected a log line containing \"nothing like it\", found none"},
         {"tap /Canvas/Play\nexpect no-log \"added\"", 1, "found \"Vessik: added 1\""},
         {"call Counter.Open\nexpect url \"vessik.example/privacy\"", 0, "passed"},
         {"expect url \"privacy\"", 1, "found none"},
@@ -338,11 +349,13 @@ TEST_F(Script, CommandsAndExpectations) {
         // a type with no live instance
         {"call Counter.Go\nframes 1\ncall Counter.Add", 1, "there is no live Counter"},
         // the app's life: a restart keeps the flushed store and resets static state
-        {"expect field Counter.launches 1\ntap /Canvas/Play\nrestart\nexpect pref Count 1\nexpect field Counter.launches 1",
+        {"expect field Counter.launches 1\ntap /Canvas/Play\nrestart\nexpect pref Count 1\nexpect "
+         "field Counter.launches 1",
          0, "passed"},
         // a kill loses what was not flushed, but not what a commit or the background saved
         {"tap /Canvas/Play\nkill\nexpect pref Count absent", 0, "passed"},
-        {"tap /Canvas/Play\ncall Counter.Save\ntap /Canvas/Play\nkill\nexpect pref Count 1", 0, "passed"},
+        {"tap /Canvas/Play\ncall Counter.Save\ntap /Canvas/Play\nkill\nexpect pref Count 1", 0,
+         "passed"},
         {"tap /Canvas/Play\nbackground\nkill\nexpect pref Count 1", 0, "passed"},
         // frames stop in the background while real time goes on
         {"background\nwait 2\nforeground\nexpect field Counter.count 0", 0, "passed"},
@@ -351,14 +364,17 @@ TEST_F(Script, CommandsAndExpectations) {
         fs::remove_all(dir / "data");
         app::script::RunResult result = Run(c.script);
         EXPECT_EQ(result.status, c.status) << c.script << "\n" << result.message;
-        EXPECT_NE(result.message.find(c.message), std::string::npos) << c.script << "\n" << result.message;
+        EXPECT_NE(result.message.find(c.message), std::string::npos) << c.script << "\n"
+                                                                     << result.message;
     }
 }
 
 TEST_F(Script, FailureNamesTheFileAndLine) {
-    app::script::RunResult result = Run("wait 0.5\n# a comment\n\nexpect scene \"Next\"\nexpect scene 0");
+    app::script::RunResult result =
+        Run("wait 0.5\n# a comment\n\nexpect scene \"Next\"\nexpect scene 0");
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.message.rfind("test.play:4: expected scene \"Next\"", 0), 0u) << result.message;
+    EXPECT_EQ(result.message.rfind("test.play:4: expected scene \"Next\"", 0), 0u)
+        << result.message;
 }
 
 TEST_F(Script, MalformedLinesAreAllListedBeforeAnythingRuns) {
@@ -421,7 +437,8 @@ TEST_F(Script, MalformedLinesAreAllListedBeforeAnythingRuns) {
         std::vector<ScriptError> errors;
         ReadScript(c.line, "t.play", errors);
         ASSERT_EQ(errors.size(), 1u) << c.line;
-        EXPECT_NE(errors[0].message.find(c.message), std::string::npos) << c.line << ": " << errors[0].message;
+        EXPECT_NE(errors[0].message.find(c.message), std::string::npos)
+            << c.line << ": " << errors[0].message;
     }
 
     std::vector<ScriptError> errors;

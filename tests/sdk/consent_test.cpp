@@ -9,8 +9,8 @@
 
 #include "sdk/primary/consent_controller.h"
 #include "sdk/primary/primary_ads.h"
-#include "sdk/services.h"
 #include "sdk/sdk_types.h"
+#include "sdk/services.h"
 #include "tests/sdk/sim_world.h"
 #include "tests/support/fresh_folder.h"
 

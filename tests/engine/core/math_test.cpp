@@ -111,7 +111,8 @@ TEST(MathVector, OrbitBasisFromUp) {
         Vec3 right = Cross(up, kVec3Right);
         Vec3 forward = Cross(up, right);
         EXPECT_TRUE(ApproxEqual(right, {0, up.z, -up.y})) << Str(up);
-        EXPECT_TRUE(ApproxEqual(forward, {-(up.y * up.y + up.z * up.z), up.x * up.y, up.x * up.z})) << Str(up);
+        EXPECT_TRUE(ApproxEqual(forward, {-(up.y * up.y + up.z * up.z), up.x * up.y, up.x * up.z}))
+            << Str(up);
     }
     EXPECT_EQ(Cross(kVec3Up, Cross(kVec3Up, kVec3Right)), (Vec3{-1, 0, 0}));
 }

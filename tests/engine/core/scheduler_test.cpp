@@ -88,8 +88,11 @@ TEST_F(Scheduler, CallsAndRoutinesAreDroppedWithTheirComponent) {
 }
 
 TEST_F(Scheduler, SceneUnloadDropsPendingCalls) {
-    world.SetBuildList({{"A", {}, [](vk::World& w) { w.CreateObject("r").AddComponent<Recorder>().logUpdates = false; }},
-                        {"B", {}, nullptr}});
+    world.SetBuildList(
+        {{"A",
+          {},
+          [](vk::World& w) { w.CreateObject("r").AddComponent<Recorder>().logUpdates = false; }},
+         {"B", {}, nullptr}});
     world.LoadSceneNow(0);
     world.FindObjectOfType<Recorder>()->Invoke("Ping", 1.0f);
     world.LoadScene(1);

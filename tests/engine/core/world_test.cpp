@@ -18,13 +18,19 @@ protected:
     // Two scenes: "A" with objects a1 and a2 (a2 starts inactive), "B" with b1.
     void SetUp() override {
         world.SetBuildList({
-            {"A", {}, [](vk::World& w) {
+            {"A",
+             {},
+             [](vk::World& w) {
                  w.CreateObject("a1").AddComponent<Recorder>().logUpdates = false;
                  vk::GameObject& a2 = w.CreateObject("a2");
                  a2.AddComponent<Recorder>().logUpdates = false;
                  a2.SetActive(false);
              }},
-            {"B", {}, [](vk::World& w) { w.CreateObject("b1").AddComponent<Recorder>().logUpdates = false; }},
+            {"B",
+             {},
+             [](vk::World& w) {
+                 w.CreateObject("b1").AddComponent<Recorder>().logUpdates = false;
+             }},
         });
     }
 };
@@ -52,8 +58,8 @@ TEST_F(World, AwakeOfAWholeSceneComesBeforeAnyStart) {
                          }}});
     world.LoadSceneNow(0);
     world.RunStartPhase();
-    EXPECT_EQ(Journal(), (Steps{"x.Awake", "x.OnEnable", "y.Awake", "y.OnEnable", "z.Awake", "z.OnEnable",
-                                "x.Start", "y.Start", "z.Start"}));
+    EXPECT_EQ(Journal(), (Steps{"x.Awake", "x.OnEnable", "y.Awake", "y.OnEnable", "z.Awake",
+                                "z.OnEnable", "x.Start", "y.Start", "z.Start"}));
 }
 
 TEST_F(World, DestroyedObjectReadsEmptyAtOnceAndGoesAtTheEndOfTheFrame) {
@@ -161,12 +167,18 @@ TEST_F(World, SceneSwitchHappensNextFrameAndKeepsPersistentObjects) {
     EXPECT_NE(world.Find("/keeper/child"), nullptr);
     EXPECT_NE(world.Find("/b1"), nullptr);
     // a2 never woke, so it gets no destroy step.
-    EXPECT_EQ(Journal(), (Steps{"a1.OnDisable", "a1.OnDestroy", "b1.Awake", "b1.OnEnable", "b1.Start"}));
+    EXPECT_EQ(Journal(),
+              (Steps{"a1.OnDisable", "a1.OnDestroy", "b1.Awake", "b1.OnEnable", "b1.Start"}));
 }
 
 TEST_F(World, UnknownSceneIsRefusedAndFailingValidationKeepsTheCurrentScene) {
     world.SetBuildList({{"Good", {}, [](vk::World& w) { w.CreateObject("g"); }},
-                        {"Broken", [](std::string& e) { e = "bad field"; return false; }, nullptr}});
+                        {"Broken",
+                         [](std::string& e) {
+                             e = "bad field";
+                             return false;
+                         },
+                         nullptr}});
     world.LoadSceneNow(0);
     EXPECT_FALSE(world.LoadScene(7));
     EXPECT_FALSE(world.LoadScene("Nowhere"));

@@ -118,7 +118,8 @@ TEST_F(SceneLoad, HexColoursFillEveryChannelTheyWrite) {
     for (const Case& c : cases) {
         vk::World into;
         Build(R"({"objects": [{"name": "Probe", "components": [{"type": "SceneProbe", "fields": {
-            "tint": ")" + std::string(c.text) + R"("}}]}]})",
+            "tint": ")" +
+                  std::string(c.text) + R"("}}]}]})",
               into);
         ASSERT_NE(into.Find("/Probe"), nullptr) << c.text;
         const vk::Color tint = into.Find("/Probe")->GetComponent<SceneProbe>()->tint;

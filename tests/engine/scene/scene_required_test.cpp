@@ -67,8 +67,9 @@ TEST_F(SceneRequired, ARequiredFieldLeftEmptyIsRefusedAtItsPlace) {
         {R"("helper": "/Helper", "anchor": "/Helper", "kind": "")",
          {at + "/fields/kind: Needy.kind is required; \"\" leaves it empty"}},
         // Nothing given: each required field is its own error, the type's first.
-        {R"("count": 2)", {at + ": Needy.helper is required", at + ": Needy.kind is required",
-                           at + ": Needy.anchor is required"}},
+        {R"("count": 2)",
+         {at + ": Needy.helper is required", at + ": Needy.kind is required",
+          at + ": Needy.anchor is required"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fields);

@@ -1,5 +1,6 @@
 // The player demo scene and its play script, run as a person would:
-//   vessik --headless --scene assets/demo/fps-player-demo.json --script assets/demo/fps-player-demo.play
+//   vessik --headless --scene assets/demo/fps-player-demo.json --script
+//   assets/demo/fps-player-demo.play
 
 #include <gtest/gtest.h>
 

@@ -337,8 +337,7 @@ TEST(PlayerSceneCheck, RefusesAPlayerWithoutWhatItNeeds) {
          scene(body + R"(, {"type": "PlayerController", "fields": {"camera": "./Eye"}},
                           {"type": "MouseLook"})",
                eye),
-         "/objects/0/components/2",
-         "MouseLook.camera is required"},
+         "/objects/0/components/2", "MouseLook.camera is required"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

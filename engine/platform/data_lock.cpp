@@ -16,11 +16,30 @@ std::string ErrnoText(int e) {
     return std::strerror(e);
 }
 
-// mkdir -p, private to the user as the store makes its folders.
+// Makes the folder's entry in its parent durable: without it a power cut can
+// lose a folder that a save inside it already reported as written.
+void SyncParent(const std::string& folder) {
+    const size_t slash = folder.find_last_of('/');
+    const std::string parent = slash == std::string::npos ? "."
+                               : slash == 0               ? "/"
+                                                          : folder.substr(0, slash);
+    const int fd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    (void)::fsync(fd);
+    ::close(fd);
+}
+
+// mkdir -p, private to the user as the store makes its folders; each folder
+// made is synced into its parent, top down, before the game writes into it.
 int MakeDirs(const std::string& dir) {
     for (size_t slash = dir.find('/', 1);; slash = dir.find('/', slash + 1)) {
         const std::string part = dir.substr(0, slash);
-        if (!part.empty() && ::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return errno;
+        if (!part.empty()) {
+            if (::mkdir(part.c_str(), 0700) == 0)
+                SyncParent(part);
+            else if (errno != EEXIST)
+                return errno;
+        }
         if (slash == std::string::npos) break;
     }
     return 0;

@@ -173,6 +173,8 @@ void World::DestroyNow(GameObject& root) {
 }
 
 void World::Reap() {
+    // Most frames destroy nothing: clearing an empty hash set still walks its buckets.
+    if (reapObjects_.empty() && reapComponents_.empty() && reapedAlone_.empty()) return;
     if (!reapComponents_.empty())
         for (auto* list : {&updates_, &fixedUpdates_, &lateUpdates_})
             std::erase_if(*list, [&](Component* c) { return reapComponents_.count(c) != 0; });
@@ -186,6 +188,7 @@ void World::Reap() {
 }
 
 void World::FlushDestroyed() {
+    if (pendingDestroyObjects_.empty() && pendingDestroyComponents_.empty()) return;
     ReapScope reap(*this);
     // OnDestroy may destroy more; keep going until nothing is pending.
     while (!pendingDestroyObjects_.empty() || !pendingDestroyComponents_.empty()) {

@@ -177,6 +177,8 @@ TEST(FpsInteraction, KitComponentsMissingTheirPartsAreRefusedByTheSceneCheck) {
         // A game menu without its panel (and the rest it needs).
         {R"({"type": "GameMenu", "fields": {"inventory": "/I", "interactor": "/I"}})",
          "GameMenu.panel is required"},
+        // The demo's hooks listener without the switch that says when it answers.
+        {R"({"type": "FpsDemoListener"})", "FpsDemoListener.handleSwitch is required"},
     };
     vk::RegisterEngineTypes();
     vk::RegisterKitTypes();

@@ -34,17 +34,29 @@ void Input::ReleaseAll() {
     for (Axis& axis : axes_) axis.held = 0;
 }
 
+void Input::PressButton(std::string_view name) {
+    if (std::find(buttonsPending_.begin(), buttonsPending_.end(), name) == buttonsPending_.end())
+        buttonsPending_.emplace_back(name);
+}
+
+bool Input::GetButtonDown(std::string_view name) const {
+    return std::find(buttonsDown_.begin(), buttonsDown_.end(), name) != buttonsDown_.end();
+}
+
 void Input::BeginFrame(World& /*world*/) {
     for (Axis& axis : axes_) {
         axis.delta = axis.pendingDelta;
         axis.pendingDelta = 0;
     }
+    buttonsDown_.swap(buttonsPending_);
+    buttonsPending_.clear();
     backDown_ = backPending_;
     backPending_ = false;
 }
 
 void Input::EndFrame(World& /*world*/) {
     for (Axis& axis : axes_) axis.delta = 0;
+    buttonsDown_.clear();
     backDown_ = false;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Named input axes and the back key of one world, the one source the game
+// Named input axes, buttons and the back key of one world, the one source the game
 // reads whatever the device: the window's front end feeds it from mouse,
 // keyboard, touch and controllers, play scripts and tests feed it directly.
 //
@@ -7,8 +7,8 @@
 //   float x = input.GetAxis("Horizontal");   // -1..1, held keys or a stick
 //   float dx = input.GetAxis("Mouse X");     // this frame's movement
 //
-// Held values stay until they are set again; movement deltas and the back
-// key count for the frame after they arrive and are cleared at its end:
+// Held values stay until they are set again; movement deltas, buttons and
+// the back key count for the frame after they arrive and are cleared at its end:
 //
 //   frame | front end (before Step)   | game's Update reads  | EndFrame
 //   N     | AddAxisDelta("Mouse X",2) | GetAxis -> 2         | delta cleared
@@ -32,6 +32,8 @@ public:
     static constexpr std::string_view kVertical = "Vertical";
     static constexpr std::string_view kMouseX = "Mouse X";
     static constexpr std::string_view kMouseY = "Mouse Y";
+    // The act-on-what-the-reticle-is-on button: E, a controller's A.
+    static constexpr std::string_view kInteract = "Interact";
 
     // Held value plus this frame's movement.
     float GetAxis(std::string_view name) const;
@@ -53,6 +55,11 @@ public:
     void PressBack() { backPending_ = true; }
     bool GetBackDown() const { return backDown_; }
 
+    // A named button pressed (a key, a controller button): like the back key,
+    // it counts once, for the frame after it came, however often it came.
+    void PressButton(std::string_view name);
+    bool GetButtonDown(std::string_view name) const;
+
     // What arrived since the last frame becomes this frame's input.
     void BeginFrame(World& world) override;
     void EndFrame(World& world) override;
@@ -68,6 +75,8 @@ private:
     const Axis* FindConst(std::string_view name) const;
 
     std::vector<Axis> axes_;
+    std::vector<std::string> buttonsPending_;
+    std::vector<std::string> buttonsDown_;  // this frame's
     bool backPending_ = false;
     bool backDown_ = false;
     bool cursorLocked_ = false;

@@ -169,6 +169,10 @@ WindowCommand SdlInput::Handle(const SDL_Event& e, App& app) {
                 if (input) input->PressBack();
                 return WindowCommand::None;
             }
+            if (code == SDL_SCANCODE_E) {
+                if (input) input->PressButton(Input::kInteract);
+                return WindowCommand::None;
+            }
             if (code == SDL_SCANCODE_F1) return WindowCommand::ToggleOverlay;
             if (code == SDL_SCANCODE_F11) return WindowCommand::ToggleFullscreen;
             if (code == SDL_SCANCODE_F12) return WindowCommand::Screenshot;
@@ -234,6 +238,8 @@ WindowCommand SdlInput::Handle(const SDL_Event& e, App& app) {
             return WindowCommand::None;
         }
         case SDL_CONTROLLERBUTTONDOWN:
+            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A && input)
+                input->PressButton(Input::kInteract);
             if ((e.cbutton.button == SDL_CONTROLLER_BUTTON_B ||
                  e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK) &&
                 input)

@@ -1,5 +1,6 @@
 #include "kits/fps/fps_interaction_types.h"
 
+#include "kits/fps/demo/fps_demo.h"
 #include "kits/fps/game_menu.h"
 #include "kits/fps/hud.h"
 #include "kits/fps/interactable.h"
@@ -21,6 +22,8 @@ void RegisterFpsInteractionTypes() {
     registry.Register<Hud>("Hud");
     registry.Register<Inventory>("Inventory");
     registry.Register<GameMenu>("GameMenu");
+    // The demo scene's switch and hooks listener.
+    RegisterFpsDemoTypes();
 }
 
 }  // namespace vk

@@ -2,6 +2,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/world.h"
+#include "engine/input/input.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
@@ -75,6 +76,9 @@ void Interactor::Update() {
         tr.SetLocalRotation(Slerp(tr.GetLocalRotation(), Quat::Identity(), t));
     }
     CastReticle();
+    // The Interact button (E, a controller's A) acts on this frame's cast, the
+    // one the HUD now shows.
+    if (GetWorld().GetSystem<Input>().GetButtonDown(Input::kInteract)) Interact();
 }
 
 bool Interactor::Interact() {

@@ -8,7 +8,8 @@
 //                 camera forward, `reach` metres, trigger volumes ignored, the
 //                 player's own colliders too: the ray starts inside them), tells
 //                 the HUD what it is on, and performs the interact and drop
-//                 actions. It holds one picked-up object at `handAnchor`.
+//                 actions (interact also from the Input's "Interact" button). It holds one
+//                 picked-up object at `handAnchor`.
 
 #include <string>
 

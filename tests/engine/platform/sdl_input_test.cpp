@@ -318,3 +318,46 @@ TEST_F(WindowInput, BackKeysFocusAndWindowKeys) {
 }
 
 }  // namespace
+
+TEST_F(WindowInput, EAndAControllersAAreTheInteractButtonForOneFrame) {
+    struct Case {
+        const char* name;
+        SDL_Event event;
+        bool interact;  // "Interact" down in the frame after the event
+    };
+    SDL_Event repeat = Key(SDL_KEYDOWN, SDL_SCANCODE_E);
+    repeat.key.repeat = 1;
+    SDL_Event buttonA{};
+    buttonA.type = SDL_CONTROLLERBUTTONDOWN;
+    buttonA.cbutton.button = SDL_CONTROLLER_BUTTON_A;
+    SDL_Event buttonB = buttonA;
+    buttonB.cbutton.button = SDL_CONTROLLER_BUTTON_B;
+    SDL_Event releasedA = buttonA;
+    releasedA.type = SDL_CONTROLLERBUTTONUP;
+    const Case cases[] = {
+        // The key pressed.
+        {"E down", Key(SDL_KEYDOWN, SDL_SCANCODE_E), true},
+        // Let go: no second action.
+        {"E up", Key(SDL_KEYUP, SDL_SCANCODE_E), false},
+        // The keyboard's repeat of a held key acts only once.
+        {"E repeated", repeat, false},
+        // A controller's A.
+        {"A down", buttonA, true},
+        {"A up", releasedA, false},
+        // B is the back button, not interact.
+        {"B down", buttonB, false},
+        // A movement key is no action.
+        {"W down", Key(SDL_KEYDOWN, SDL_SCANCODE_W), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Send(c.event);
+        Axes().BeginFrame(app->GetWorld());
+        EXPECT_EQ(Axes().GetButtonDown(vk::Input::kInteract), c.interact);
+        Axes().EndFrame(app->GetWorld());
+        // Once: the frame after has it no more.
+        Axes().BeginFrame(app->GetWorld());
+        EXPECT_FALSE(Axes().GetButtonDown(vk::Input::kInteract));
+        Axes().EndFrame(app->GetWorld());
+    }
+}

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/input/input.h"
 #include "engine/physics/physics.h"
 #include "engine/scene/scene_file.h"
 #include "tests/kits/fps/fps_scene.h"
@@ -52,6 +53,35 @@ TEST(FpsInteraction, TheReticleSeesWhatLiesWithinReachPastTriggersAndThePlayer) 
         s.Frames(1);
         EXPECT_EQ(s.hud->IsReticleActive(), !c.label.empty());
         EXPECT_EQ(s.hud->GetLabel(), c.label);
+    }
+}
+
+TEST(FpsInteraction, TheInteractButtonActsOnWhatTheReticleIsOnThatFrame) {
+    struct Case {
+        const char* name;
+        float distance;  // the pickup ahead, metres
+        bool press;      // the Interact button pressed before the frame
+        bool held;       // in the hand after it
+    };
+    const Case cases[] = {
+        // Pressed with the pickup in reach: into the hand.
+        {"pressed, in reach", 1.5f, true, true},
+        // Pressed with it out of reach: nothing to act on.
+        {"pressed, out of reach", 2.5f, true, false},
+        // Not pressed: the reticle alone does not pick up.
+        {"not pressed", 1.5f, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FpsScene s;
+        // The pickup comes with the press: the button acts on this frame's cast.
+        s.AddPickup("Key", c.distance, false);
+        if (c.press) s.world.GetSystem<vk::Input>().PressButton(vk::Input::kInteract);
+        s.Frames(1);
+        EXPECT_EQ(s.hands->GetHeld() != nullptr, c.held);
+        // Once: a second frame without a press leaves the hand as it was.
+        s.Frames(1);
+        EXPECT_EQ(s.hands->GetHeld() != nullptr, c.held);
     }
 }
 
@@ -147,6 +177,8 @@ TEST(FpsInteraction, KitComponentsMissingTheirPartsAreRefusedByTheSceneCheck) {
         // A game menu without its panel (and the rest it needs).
         {R"({"type": "GameMenu", "fields": {"inventory": "/I", "interactor": "/I"}})",
          "GameMenu.panel is required"},
+        // The demo's hooks listener without the switch that says when it answers.
+        {R"({"type": "FpsDemoListener"})", "FpsDemoListener.handleSwitch is required"},
     };
     vk::RegisterEngineTypes();
     vk::RegisterKitTypes();

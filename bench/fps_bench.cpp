@@ -17,6 +17,7 @@
 #include "engine/scene/build_list.h"
 #include "engine/scene/scene_file.h"
 #include "game/game.h"
+#include "kits/fps/interactable.h"
 #include "kits/fps/mouse_look.h"
 #include "kits/fps/player_controller.h"
 #include "kits/kit_types.h"
@@ -36,8 +37,9 @@ vk::GameObject& Box(vk::World& world, vk::Vec3 at, vk::Vec3 size) {
     return o;
 }
 
-// The controller's and the view's Update, the mover's sweeps included, walking to
-// and fro in a walled room with stairs: the kit's own work of a frame.
+// The controller's, the view's and the interactor's Update (the mover's sweeps
+// and the reticle ray included), walking to and fro in a walled room with
+// stairs: the kit's own work of a frame.
 void BM_PlayerWalkingFrame(benchmark::State& state) {
     vk::Log::SetEcho(false);
     vk::RegisterEngineTypes();
@@ -58,6 +60,7 @@ void BM_PlayerWalkingFrame(benchmark::State& state) {
     vk::GameObject* root = file->Instantiate(world).at(0);
     auto& player = *root->GetComponent<vk::PlayerController>();
     auto& look = *root->GetComponent<vk::MouseLook>();
+    auto& hands = *root->GetComponentInChildren<vk::Interactor>();
     world.Step(1.0 / 60.0);
     world.GetSystem<vk::Input>().SetAxis(vk::Input::kVertical, 1);
     world.GetSystem<vk::Input>().SetAxis(vk::Input::kHorizontal, 0.3f);
@@ -68,6 +71,7 @@ void BM_PlayerWalkingFrame(benchmark::State& state) {
         if (++frame % 90 == 0) look.Turn(180, 0);
         look.Update();
         player.Update();
+        hands.Update();
     }
     benchmark::DoNotOptimize(player.GetVelocity());
 }

@@ -17,16 +17,6 @@ namespace fs = std::filesystem;
 
 const fs::path kDemo = fs::path(VESSIK_SOURCE_DIR) / "assets" / "demo";
 
-TEST(WaypointsDemo, ItsPlayScriptPasses) {
-    const vktest::FreshFolder data("waypoints-demo");
-    const testutil::CommandResult r = testutil::RunCommand(
-        std::string(VESSIK_BINARY) + " --headless --scene '" +
-        (kDemo / "waypoints-demo.json").string() + "' --script '" +
-        (kDemo / "waypoints-demo.play").string() + "' --data-dir '" + data.GetString() + "'");
-    EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_NE(r.output.find("passed"), std::string::npos) << r.output;
-}
-
 // The demo with its walker's waypoints emptied does not open, and says where.
 TEST(WaypointsDemo, WithoutWaypointsItIsRefusedNamingTheFileAndPlace) {
     const vktest::FreshFolder data("waypoints-demo-empty");

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "engine/core/log.h"
-#include "engine/input/input.h"
+#include "engine/input/input_system.h"
 #include "engine/render/scene_view.h"
 #include "engine/render/ui_painter.h"
 
@@ -79,7 +79,7 @@ void GameWindow::Draw(vk::App& app) {
     if (app.HasWorld()) {
         // A camera turned by the mouse asks for the pointer: hidden and held by
         // the window while it has the focus, so the mouse's movement never ends.
-        const bool lock = app.GetWorld().GetSystem<vk::Input>().IsCursorLocked() &&
+        const bool lock = app.GetWorld().GetSystem<vk::InputSystem>().IsCursorLocked() &&
                           (SDL_GetWindowFlags(window_->GetWindow()) & SDL_WINDOW_INPUT_FOCUS);
         if (lock != (SDL_GetRelativeMouseMode() == SDL_TRUE))
             SDL_SetRelativeMouseMode(lock ? SDL_TRUE : SDL_FALSE);

@@ -12,7 +12,7 @@
 #include "app/script/runner.h"
 #include "engine/core/log.h"
 #include "engine/engine_types.h"
-#include "engine/input/input.h"
+#include "engine/input/input_system.h"
 #include "engine/physics/collider.h"
 #include "engine/scene/build_list.h"
 #include "engine/scene/scene_file.h"
@@ -62,8 +62,8 @@ void BM_PlayerWalkingFrame(benchmark::State& state) {
     auto& look = *root->GetComponent<vk::MouseLook>();
     auto& hands = *root->GetComponentInChildren<vk::Interactor>();
     world.Step(1.0 / 60.0);
-    world.GetSystem<vk::Input>().SetAxis(vk::Input::kVertical, 1);
-    world.GetSystem<vk::Input>().SetAxis(vk::Input::kHorizontal, 0.3f);
+    world.GetSystem<vk::InputSystem>().SetAxis(vk::InputSystem::kVertical, 1);
+    world.GetSystem<vk::InputSystem>().SetAxis(vk::InputSystem::kHorizontal, 0.3f);
     look.SetLook(90, 0);
     int frame = 0;
     for (auto _ : state) {

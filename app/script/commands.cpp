@@ -5,7 +5,7 @@
 
 #include "app/script/command.h"
 #include "app/script/trace.h"
-#include "engine/input/input.h"
+#include "engine/input/input_system.h"
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
 
@@ -228,7 +228,8 @@ std::vector<CommandSpec> GetPlayCommands() {
                 },
             .run = [](Session& s, const Command& c) -> std::optional<Failure> {
                 // Held, as a key or a stick would be, until the script sets it again.
-                s.GetWorld().GetSystem<vk::Input>().SetAxis(c.text, static_cast<float>(c.number));
+                s.GetWorld().GetSystem<vk::InputSystem>().SetAxis(c.text,
+                                                                  static_cast<float>(c.number));
                 return std::nullopt;
             },
         },

@@ -11,7 +11,7 @@
 #include "app/script/command.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
-#include "engine/input/input.h"
+#include "engine/input/input_system.h"
 #include "engine/nav/nav_mesh.h"
 #include "engine/physics/collider.h"
 #include "kits/fps/mouse_look.h"
@@ -133,10 +133,10 @@ bool ReadWalk(LineReader& r, Command& c) {
 
 // Lets go of the movement input whatever way the walk ends.
 struct HeldAxes {
-    vk::Input& input;
+    vk::InputSystem& input;
     ~HeldAxes() {
-        input.SetAxis(vk::Input::kHorizontal, 0);
-        input.SetAxis(vk::Input::kVertical, 0);
+        input.SetAxis(vk::InputSystem::kHorizontal, 0);
+        input.SetAxis(vk::InputSystem::kVertical, 0);
     }
 };
 
@@ -161,7 +161,7 @@ std::optional<Failure> Walk(Session& s, const Command& c) {
     vk::World& world = s.GetWorld();
     if (!vk::NavMesh::Exists(world)) return Failure{name + ": the scene has no navigation mesh"};
 
-    vk::Input& input = world.GetSystem<vk::Input>();
+    vk::InputSystem& input = world.GetSystem<vk::InputSystem>();
     HeldAxes held{input};
     const float within = static_cast<float>(walk.within);
     std::vector<vk::Vec3> corners;
@@ -240,8 +240,10 @@ std::optional<Failure> Walk(Session& s, const Command& c) {
         const float ease = next + 1 == corners.size() && speed * dt > 0
                                ? std::min(1.0f, length / (speed * dt))
                                : 1;
-        input.SetAxis(vk::Input::kHorizontal, vk::Clamp(vk::Dot(dir, right) * ease, -1.0f, 1.0f));
-        input.SetAxis(vk::Input::kVertical, vk::Clamp(vk::Dot(dir, forward) * ease, -1.0f, 1.0f));
+        input.SetAxis(vk::InputSystem::kHorizontal,
+                      vk::Clamp(vk::Dot(dir, right) * ease, -1.0f, 1.0f));
+        input.SetAxis(vk::InputSystem::kVertical,
+                      vk::Clamp(vk::Dot(dir, forward) * ease, -1.0f, 1.0f));
 
         s.Frame();
         const float step = world.GetClock().GetDeltaTime();
@@ -364,9 +366,9 @@ std::vector<CommandSpec> GetPlayerCommands() {
             .run = [](Session& s, const Command& c) -> std::optional<Failure> {
                 const Move& move = std::any_cast<const Move&>(c.data);
                 vk::World& world = s.GetWorld();
-                HeldAxes held{world.GetSystem<vk::Input>()};
-                held.input.SetAxis(vk::Input::kVertical, move.forward);
-                held.input.SetAxis(vk::Input::kHorizontal, move.sideways);
+                HeldAxes held{world.GetSystem<vk::InputSystem>()};
+                held.input.SetAxis(vk::InputSystem::kVertical, move.forward);
+                held.input.SetAxis(vk::InputSystem::kHorizontal, move.sideways);
                 const double slack = s.GetApp().GetFrameStep() * 1e-3;
                 for (double t = 0;
                      t + slack < move.seconds && !s.IsStopped() && s.GetApp().IsRunning();

@@ -8,7 +8,7 @@
 #include <map>
 
 #include "app/script/command.h"
-#include "engine/input/input.h"
+#include "engine/input/input_system.h"
 #include "engine/ui/ui_system.h"
 
 namespace app::script {
@@ -196,7 +196,7 @@ std::vector<CommandSpec> GetTouchCommands() {
                     return true;
                 },
             .run = [](Session& s, const Command& c) -> std::optional<Failure> {
-                const float got = s.GetWorld().GetSystem<vk::Input>().GetAxis(c.text);
+                const float got = s.GetWorld().GetSystem<vk::InputSystem>().GetAxis(c.text);
                 const double within = std::any_cast<double>(c.data);
                 if (std::fabs(got - c.number) <= within) return std::nullopt;
                 return Failure{"expected the axis " + Quote(c.text) + " at " +

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/input/input.h"
+#include "engine/input/input_system.h"
 #include "engine/platform/app.h"
 
 namespace vk {
@@ -63,14 +63,14 @@ int SdlInput::FingerPointer(SDL_FingerID finger, bool add) {
 
 void SdlInput::UpdateHeldAxes(App& app) {
     if (!app.HasWorld()) return;
-    Input& input = app.GetWorld().GetSystem<Input>();
+    InputSystem& input = app.GetWorld().GetSystem<InputSystem>();
     const float keyX = (Held(SDL_SCANCODE_D) || Held(SDL_SCANCODE_RIGHT) ? 1.0f : 0.0f) -
                        (Held(SDL_SCANCODE_A) || Held(SDL_SCANCODE_LEFT) ? 1.0f : 0.0f);
     const float keyY = (Held(SDL_SCANCODE_W) || Held(SDL_SCANCODE_UP) ? 1.0f : 0.0f) -
                        (Held(SDL_SCANCODE_S) || Held(SDL_SCANCODE_DOWN) ? 1.0f : 0.0f);
     // The stick's y grows downwards; "Vertical" grows forwards.
-    input.SetAxis(Input::kHorizontal, keyX + stick_[0]);
-    input.SetAxis(Input::kVertical, keyY - stick_[1]);
+    input.SetAxis(InputSystem::kHorizontal, keyX + stick_[0]);
+    input.SetAxis(InputSystem::kVertical, keyY - stick_[1]);
 }
 
 void SdlInput::Pointer(App& app, PointerEvent event) {
@@ -96,7 +96,7 @@ void SdlInput::Pointer(App& app, PointerEvent event) {
         // locked, so menus stay clickable; a drag (button held) goes on to
         // whatever took the press, or turns the view from the bare scene.
         const bool hovering = event.pointer == 0 && it == pressed_.end();
-        if (hovering && !app.GetWorld().GetSystem<Input>().IsCursorLocked()) return;
+        if (hovering && !app.GetWorld().GetSystem<InputSystem>().IsCursorLocked()) return;
         ui.PointerMove(event.pointer, event.position, event.delta);
         return;
     }
@@ -121,7 +121,7 @@ void SdlInput::LetGo(App& app) {
     if (app.HasWorld()) {
         // Pointers the UI holds that this front end never saw go down too (a play script's).
         app.GetUi().CancelAll();
-        Input& input = app.GetWorld().GetSystem<Input>();
+        InputSystem& input = app.GetWorld().GetSystem<InputSystem>();
         input.ReleaseAll();
         // The pointer is free while away; the game asks again once frames run.
         input.SetCursorLocked(false);
@@ -134,7 +134,7 @@ WindowCommand SdlInput::Handle(const SDL_Event& e, App& app) {
         return Vec2{static_cast<float>(x) * drawable_.x / window_.x,
                     static_cast<float>(y) * drawable_.y / window_.y};
     };
-    Input* input = app.HasWorld() ? &app.GetWorld().GetSystem<Input>() : nullptr;
+    InputSystem* input = app.HasWorld() ? &app.GetWorld().GetSystem<InputSystem>() : nullptr;
     switch (e.type) {
         case SDL_QUIT:
             return WindowCommand::Quit;
@@ -170,7 +170,7 @@ WindowCommand SdlInput::Handle(const SDL_Event& e, App& app) {
                 return WindowCommand::None;
             }
             if (code == SDL_SCANCODE_E) {
-                if (input) input->PressButton(Input::kInteract);
+                if (input) input->PressButton(InputSystem::kInteract);
                 return WindowCommand::None;
             }
             if (code == SDL_SCANCODE_F1) return WindowCommand::ToggleOverlay;
@@ -239,7 +239,7 @@ WindowCommand SdlInput::Handle(const SDL_Event& e, App& app) {
         }
         case SDL_CONTROLLERBUTTONDOWN:
             if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A && input)
-                input->PressButton(Input::kInteract);
+                input->PressButton(InputSystem::kInteract);
             if ((e.cbutton.button == SDL_CONTROLLER_BUTTON_B ||
                  e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK) &&
                 input)
@@ -255,9 +255,9 @@ void SdlInput::BeginFrame(App& app, float deltaTime) {
     // A full-screen ad came up under a held thumb: the joystick lets go.
     if (!app.GetScreenCover().empty()) app.GetUi().CancelAll();
     if (stick_[2] == 0 && stick_[3] == 0) return;
-    Input& input = app.GetWorld().GetSystem<Input>();
-    input.AddAxisDelta(Input::kMouseX, stick_[2] * kStickLookPerSecond * deltaTime);
-    input.AddAxisDelta(Input::kMouseY, -stick_[3] * kStickLookPerSecond * deltaTime);
+    InputSystem& input = app.GetWorld().GetSystem<InputSystem>();
+    input.AddAxisDelta(InputSystem::kMouseX, stick_[2] * kStickLookPerSecond * deltaTime);
+    input.AddAxisDelta(InputSystem::kMouseY, -stick_[3] * kStickLookPerSecond * deltaTime);
 }
 
 }  // namespace vk

@@ -1,7 +1,7 @@
 #pragma once
 // The window's input: SDL's mouse, keyboard, touch and game-controller events
 // become one stream of pointer events for the UI and the named axes and back
-// key of vk::Input, so that whatever reads them (menus, touch controls) has
+// key of vk::InputSystem, so that whatever reads them (menus, touch controls) has
 // one source whatever the device.
 //
 //   device              | becomes

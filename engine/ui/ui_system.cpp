@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/core/world.h"
-#include "engine/input/input.h"
+#include "engine/input/input_system.h"
 
 namespace vk {
 namespace {
@@ -186,9 +186,9 @@ void UiSystem::PointerMove(int pointer, Vec2 point, Vec2 delta) {
         return;
     }
     // Screen y grows downwards; "Mouse Y" grows upwards.
-    Input& input = world_.GetSystem<Input>();
-    input.AddAxisDelta(Input::kMouseX, delta.x * kAxisPerPixel);
-    input.AddAxisDelta(Input::kMouseY, -delta.y * kAxisPerPixel);
+    InputSystem& input = world_.GetSystem<InputSystem>();
+    input.AddAxisDelta(InputSystem::kMouseX, delta.x * kAxisPerPixel);
+    input.AddAxisDelta(InputSystem::kMouseY, -delta.y * kAxisPerPixel);
 }
 
 void UiSystem::PointerUp(int pointer, Vec2 point) {

@@ -9,7 +9,7 @@
 // pointer target on it or its parents takes the pointer and keeps it until
 // up or cancel, so its moves reach that target wherever they go. A pointer
 // that no target holds (the mouse hovering, a finger on the bare scene)
-// turns the view: its movement is "Mouse X" / "Mouse Y" of vk::Input.
+// turns the view: its movement is "Mouse X" / "Mouse Y" of vk::InputSystem.
 
 #include <map>
 #include <optional>

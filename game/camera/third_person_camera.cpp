@@ -7,7 +7,7 @@
 #include "engine/core/quaternion.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
-#include "engine/input/input.h"
+#include "engine/input/input_system.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 
@@ -102,7 +102,7 @@ void ThirdPersonCamera::Update() {
     // A paused game holds the camera where it is.
     if (!(GetWorld().GetClock().GetTimeScale() > 0)) return;
     // Asked every frame: the window lets go of the pointer when it loses focus.
-    if (captureCursor && playing) GetWorld().GetSystem<vk::Input>().SetCursorLocked(true);
+    if (captureCursor && playing) GetWorld().GetSystem<vk::InputSystem>().SetCursorLocked(true);
     vk::GameObject* target = follow.Get();
     vk::GameObject* aim = lookAt.Get();
     if (!target || !aim) {
@@ -163,7 +163,7 @@ void ThirdPersonCamera::UpdatePosition(const vk::GameObject& target, const vk::R
 }
 
 void ThirdPersonCamera::ReadInputs(bool playing) {
-    const vk::Input& input = GetWorld().GetSystem<vk::Input>();
+    const vk::InputSystem& input = GetWorld().GetSystem<vk::InputSystem>();
     // Not clamped here: the ring choice holds the height between the top and bottom rings.
     if (lockHeight) {
         referenceHeight_ = fixedHeight;

@@ -2,7 +2,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/world.h"
-#include "engine/input/input.h"
+#include "engine/input/input_system.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
@@ -78,7 +78,7 @@ void Interactor::Update() {
     CastReticle();
     // The Interact button (E, a controller's A) acts on this frame's cast, the
     // one the HUD now shows.
-    if (GetWorld().GetSystem<Input>().GetButtonDown(Input::kInteract)) Interact();
+    if (GetWorld().GetSystem<InputSystem>().GetButtonDown(InputSystem::kInteract)) Interact();
 }
 
 bool Interactor::Interact() {

@@ -5,7 +5,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
-#include "engine/input/input.h"
+#include "engine/input/input_system.h"
 #include "kits/fps/player_controller.h"
 
 namespace vk {
@@ -45,8 +45,8 @@ bool MouseLook::IsTakingInput() const {
 
 void MouseLook::Update() {
     if (!IsTakingInput()) return;
-    const Input& input = GetWorld().GetSystem<Input>();
-    const float dx = input.GetAxis(Input::kMouseX), dy = input.GetAxis(Input::kMouseY);
+    const InputSystem& input = GetWorld().GetSystem<InputSystem>();
+    const float dx = input.GetAxis(InputSystem::kMouseX), dy = input.GetAxis(InputSystem::kMouseY);
     if (dx == 0 && dy == 0) return;
     Turn(dx * sensitivity, (invertY ? -dy : dy) * sensitivity);
 }

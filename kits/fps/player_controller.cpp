@@ -6,7 +6,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
-#include "engine/input/input.h"
+#include "engine/input/input_system.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/physics.h"
 
@@ -58,8 +58,9 @@ void PlayerController::Update() {
 
     Vec3 wish{};
     if (!frozen) {
-        const Input& input = GetWorld().GetSystem<Input>();
-        float h = input.GetAxis(Input::kHorizontal), v = input.GetAxis(Input::kVertical);
+        const InputSystem& input = GetWorld().GetSystem<InputSystem>();
+        float h = input.GetAxis(InputSystem::kHorizontal),
+              v = input.GetAxis(InputSystem::kVertical);
         // A stick pushed into a corner walks no faster than one pushed straight.
         const float length = std::sqrt(h * h + v * v);
         if (length > 1) {

@@ -7,7 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
-#include "engine/input/input.h"
+#include "engine/input/input_system.h"
 
 namespace vk {
 
@@ -28,18 +28,20 @@ void AxisMover::Start() {
 }
 
 void AxisMover::Update() {
-    const Input& input = GetWorld().GetSystem<Input>();
-    yaw_ += input.GetAxis(Input::kMouseX) * degreesPerUnit;
+    const InputSystem& input = GetWorld().GetSystem<InputSystem>();
+    yaw_ += input.GetAxis(InputSystem::kMouseX) * degreesPerUnit;
     yaw_ = std::fmod(yaw_, 360.0f);
     // "Mouse Y" up looks up: a negative pitch about x.
-    pitch_ = std::clamp(pitch_ - input.GetAxis(Input::kMouseY) * degreesPerUnit, -80.0f, 80.0f);
+    pitch_ =
+        std::clamp(pitch_ - input.GetAxis(InputSystem::kMouseY) * degreesPerUnit, -80.0f, 80.0f);
     Transform& t = GetTransform();
     t.SetLocalEulerAngles({pitch_, yaw_, 0});
     const float rad = yaw_ * 3.14159265f / 180;
     const Vec3 forward{std::sin(rad), 0, std::cos(rad)};
     const Vec3 right{std::cos(rad), 0, -std::sin(rad)};
     const float step = speed * GetWorld().GetClock().GetDeltaTime();
-    const float x = input.GetAxis(Input::kHorizontal), z = input.GetAxis(Input::kVertical);
+    const float x = input.GetAxis(InputSystem::kHorizontal),
+                z = input.GetAxis(InputSystem::kVertical);
     const Vec3 p = t.GetLocalPosition();
     travelled_ += std::sqrt(x * x + z * z) * step;
     t.SetLocalPosition({p.x + (right.x * x + forward.x * z) * step, p.y,

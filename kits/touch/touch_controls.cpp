@@ -2,7 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
-#include "engine/input/input.h"
+#include "engine/input/input_system.h"
 #include "engine/ui/rect_transform.h"
 
 namespace vk {

@@ -4,7 +4,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
-#include "engine/input/input.h"
+#include "engine/input/input_system.h"
 #include "engine/ui/ui_system.h"
 #include "kits/touch/touch_controls.h"
 
@@ -97,7 +97,7 @@ void TouchJoystick::Follow(Vec2 point) {
 
 void TouchJoystick::Write(Vec2 value) {
     value_ = value;
-    Input& input = GetWorld().GetSystem<Input>();
+    InputSystem& input = GetWorld().GetSystem<InputSystem>();
     input.SetAxis(horizontalAxis, value.x);
     input.SetAxis(verticalAxis, value.y);
 }

@@ -2,7 +2,7 @@
 // A floating joystick: an invisible zone (a raycast Image, half the screen)
 // that takes the first finger landing on it. The visible base jumps to where
 // the thumb lands and the knob shows the deflection; "Horizontal" and
-// "Vertical" of vk::Input hold the deflection while the finger is down and go
+// "Vertical" of vk::InputSystem hold the deflection while the finger is down and go
 // back to 0 when it lifts, is cancelled, or the canvas is hidden. Fingers are
 // followed by id: a second finger on the zone is kept and ignored, and the
 // first one lifting (or the second) never leaves the other's effect behind.

@@ -2,7 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
-#include "engine/input/input.h"
+#include "engine/input/input_system.h"
 #include "engine/ui/ui_system.h"
 #include "kits/touch/touch_controls.h"
 
@@ -30,7 +30,7 @@ void TouchLookPad::OnPointerMove(const Pointer& pointer) {
     }
     // Screen y grows downwards; "Mouse Y" grows upwards.
     const float perPixel = UiSystem::kAxisPerPixel * sensitivity;
-    Input& input = GetWorld().GetSystem<Input>();
+    InputSystem& input = GetWorld().GetSystem<InputSystem>();
     input.AddAxisDelta(horizontalAxis, pointer.delta.x * perPixel);
     input.AddAxisDelta(verticalAxis, -pointer.delta.y * perPixel);
 }

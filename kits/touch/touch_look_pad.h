@@ -1,7 +1,7 @@
 #pragma once
 // The look pad: an invisible zone (a raycast Image, the other half of the
 // screen) whose finger turns the view. Each move of the finger that holds it
-// adds to "Mouse X" / "Mouse Y" of vk::Input, as a mouse would (0.1 a pixel,
+// adds to "Mouse X" / "Mouse Y" of vk::InputSystem, as a mouse would (0.1 a pixel,
 // right and up positive), times `sensitivity`; a movement axis, so it counts
 // for the next frame only and nothing stays behind when the finger lifts. A
 // second finger on the pad is kept and ignored, so looking never runs double.

@@ -13,7 +13,7 @@
 #include "app/services.h"
 #include "engine/audio/audio.h"
 #include "engine/engine_types.h"
-#include "engine/input/input.h"
+#include "engine/input/input_system.h"
 #include "engine/scene/build_list.h"
 #include "sdk/analytics/local_analytics.h"
 #include "sdk/primary/primary_ads.h"
@@ -794,7 +794,7 @@ public:
     static void Reflect(vk::TypeBuilder<AxisReader>& t) {
         t.Field("axis", &AxisReader::axis).Field("value", &AxisReader::value);
     }
-    void Update() override { value = GetWorld().GetSystem<vk::Input>().GetAxis(axis); }
+    void Update() override { value = GetWorld().GetSystem<vk::InputSystem>().GetAxis(axis); }
 };
 
 TEST_F(Script, AxisHoldsANamedInputAxisUntilItIsSetAgain) {

@@ -2,7 +2,7 @@
 
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
-#include "engine/input/input.h"
+#include "engine/input/input_system.h"
 #include "engine/physics/rigidbody.h"
 
 namespace game {
@@ -24,7 +24,7 @@ float RollingBall::GetSpeed() const {
 void RollingBall::FixedUpdate() {
     vk::Rigidbody* body = GetGameObject().GetComponent<vk::Rigidbody>();
     if (!body) return;
-    const vk::Input& input = GetWorld().GetSystem<vk::Input>();
+    const vk::InputSystem& input = GetWorld().GetSystem<vk::InputSystem>();
     const float side = input.GetAxis(horizontalAxis);
     const float ahead = input.GetAxis(verticalAxis);
     if ((side == 0 && ahead == 0) || GetSpeed() >= maxSpeed) return;

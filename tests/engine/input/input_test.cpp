@@ -1,4 +1,4 @@
-#include "engine/input/input.h"
+#include "engine/input/input_system.h"
 
 #include "engine/core/reflection.h"
 
@@ -19,7 +19,7 @@ struct InputReader : vk::Component {
     std::vector<Reading>* seen = nullptr;
     static void Reflect(vk::TypeBuilder<InputReader>&) {}
     void Update() override {
-        auto& in = GetWorld().GetSystem<vk::Input>();
+        auto& in = GetWorld().GetSystem<vk::InputSystem>();
         seen->push_back({in.GetAxis("Mouse X"), in.GetAxis("Horizontal"), in.GetBackDown()});
     }
 };
@@ -29,7 +29,7 @@ struct InputReader : vk::Component {
 TEST(Input, AxesAndBackKeyCountForTheFrameAfterTheyArrive) {
     vk::Registry::Get().Register<InputReader>("InputReader");
     vk::World world;
-    auto& input = world.GetSystem<vk::Input>();
+    auto& input = world.GetSystem<vk::InputSystem>();
     std::vector<Reading> seen;
     world.CreateObject("reader").AddComponent<InputReader>().seen = &seen;
 

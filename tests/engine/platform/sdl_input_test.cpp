@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "engine/engine_types.h"
-#include "engine/input/input.h"
+#include "engine/input/input_system.h"
 #include "engine/platform/app.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -56,7 +56,7 @@ protected:
     }
     void TearDown() override { app->Kill(); }
 
-    vk::Input& Axes() { return app->GetWorld().GetSystem<vk::Input>(); }
+    vk::InputSystem& Axes() { return app->GetWorld().GetSystem<vk::InputSystem>(); }
     vk::WindowCommand Send(SDL_Event e) { return input.Handle(e, *app); }
 
     static SDL_Event Mouse(Uint32 type, int x, int y, Uint32 which = 0) {
@@ -294,7 +294,7 @@ TEST_F(WindowInput, KeysSticksAndMovementBecomeTheNamedAxes) {
 TEST_F(WindowInput, BackKeysFocusAndWindowKeys) {
     for (SDL_Scancode back : {SDL_SCANCODE_ESCAPE, SDL_SCANCODE_AC_BACK}) {
         Send(Key(SDL_KEYDOWN, back));
-        app->GetWorld().GetSystem<vk::Input>().BeginFrame(app->GetWorld());
+        app->GetWorld().GetSystem<vk::InputSystem>().BeginFrame(app->GetWorld());
         EXPECT_TRUE(Axes().GetBackDown()) << back;
         Axes().EndFrame(app->GetWorld());
     }
@@ -353,11 +353,11 @@ TEST_F(WindowInput, EAndAControllersAAreTheInteractButtonForOneFrame) {
         SCOPED_TRACE(c.name);
         Send(c.event);
         Axes().BeginFrame(app->GetWorld());
-        EXPECT_EQ(Axes().GetButtonDown(vk::Input::kInteract), c.interact);
+        EXPECT_EQ(Axes().GetButtonDown(vk::InputSystem::kInteract), c.interact);
         Axes().EndFrame(app->GetWorld());
         // Once: the frame after has it no more.
         Axes().BeginFrame(app->GetWorld());
-        EXPECT_FALSE(Axes().GetButtonDown(vk::Input::kInteract));
+        EXPECT_FALSE(Axes().GetButtonDown(vk::InputSystem::kInteract));
         Axes().EndFrame(app->GetWorld());
     }
 }

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine_types.h"
-#include "engine/input/input.h"
+#include "engine/input/input_system.h"
 #include "engine/scene/scene_file.h"
 #include "tests/support/world_context.h"
 
@@ -255,7 +255,7 @@ protected:
     }
 
     float MouseX() {
-        vk::Input& input = world.GetSystem<vk::Input>();
+        vk::InputSystem& input = world.GetSystem<vk::InputSystem>();
         input.BeginFrame(world);
         const float x = input.GetAxis("Mouse X");
         input.EndFrame(world);
@@ -319,7 +319,7 @@ TEST_F(UiPointers, MovementNoTargetHoldsIsMouseMovement) {
     }
     // Down the screen is "Mouse Y" downwards.
     ui.PointerMove(1, {0, 0}, {0, 10});
-    vk::Input& input = world.GetSystem<vk::Input>();
+    vk::InputSystem& input = world.GetSystem<vk::InputSystem>();
     input.BeginFrame(world);
     EXPECT_FLOAT_EQ(input.GetAxis("Mouse Y"), -1);
 }

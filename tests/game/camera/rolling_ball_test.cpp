@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/input/input.h"
+#include "engine/input/input_system.h"
 #include "game/camera/camera_types.h"
 #include "tests/engine/physics/physics_world.h"
 
@@ -53,7 +53,7 @@ TEST_F(RollingBallTest, TheAxesPushItAlongTheViewFlattenedOntoTheGround) {
             o.AddComponent<game::RollingBall>().view = &view;
         });
         ball.GetComponent<vk::Rigidbody>()->SetVelocity(c.startVelocity);
-        auto& input = world.GetSystem<vk::Input>();
+        auto& input = world.GetSystem<vk::InputSystem>();
         input.SetAxis("Horizontal", c.horizontal);
         input.SetAxis("Vertical", c.vertical);
         // 30 frames of 1/60 s: 25 fixed steps of 0.02 s.

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/input/input.h"
+#include "engine/input/input_system.h"
 #include "game/camera/camera_types.h"
 #include "tests/engine/physics/physics_world.h"
 
@@ -67,7 +67,7 @@ protected:
         return *made;
     }
 
-    vk::Input& Input() { return world.GetSystem<vk::Input>(); }
+    vk::InputSystem& Input() { return world.GetSystem<vk::InputSystem>(); }
     vk::Transform& Camera(const ThirdPersonCamera& rig) { return rig.GetTransform(); }
 
     vk::GameObject* target = nullptr;

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/input/input.h"
+#include "engine/input/input_system.h"
 #include "engine/physics/physics.h"
 #include "engine/scene/scene_file.h"
 #include "tests/kits/fps/fps_scene.h"
@@ -76,7 +76,7 @@ TEST(FpsInteraction, TheInteractButtonActsOnWhatTheReticleIsOnThatFrame) {
         FpsScene s;
         // The pickup comes with the press: the button acts on this frame's cast.
         s.AddPickup("Key", c.distance, false);
-        if (c.press) s.world.GetSystem<vk::Input>().PressButton(vk::Input::kInteract);
+        if (c.press) s.world.GetSystem<vk::InputSystem>().PressButton(vk::InputSystem::kInteract);
         s.Frames(1);
         EXPECT_EQ(s.hands->GetHeld() != nullptr, c.held);
         // Once: a second frame without a press leaves the hand as it was.

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/input/input.h"
+#include "engine/input/input_system.h"
 #include "engine/scene/scene_file.h"
 #include "engine/ui/graphic.h"
 #include "kits/fps/hud.h"
@@ -71,7 +71,7 @@ TEST(PlayerPrefab, ASceneUsingItHasEveryPieceWired) {
     EXPECT_EQ(hud->GetLabel(), "Pick up Key");
     EXPECT_TRUE(hud->reticleActive->IsActiveSelf());
     EXPECT_FALSE(hud->reticleInactive->IsActiveSelf());
-    w.world.GetSystem<vk::Input>().PressButton(vk::Input::kInteract);
+    w.world.GetSystem<vk::InputSystem>().PressButton(vk::InputSystem::kInteract);
     w.Frames(1);
     ASSERT_NE(hands->GetHeld(), nullptr);
     EXPECT_EQ(hands->GetHeld()->GetGameObject().GetName(), "Key");

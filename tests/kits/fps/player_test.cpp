@@ -259,7 +259,7 @@ TEST_F(PlayerInput, FrozenIgnoresMovementAndLookButNotGravity) {
         Look(p).SetEnabled(c.lookEnabled);
         Stick(0, 1);
         for (int n = 0; n < 60; ++n) {
-            world.GetSystem<vk::Input>().AddAxisDelta(vk::Input::kMouseX, 5);
+            world.GetSystem<vk::InputSystem>().AddAxisDelta(vk::InputSystem::kMouseX, 5);
             Frames(1);
         }
         EXPECT_TRUE(p.IsGrounded());
@@ -286,7 +286,7 @@ TEST_F(PlayerInput, PitchIsClampedAndUpLooksUp) {
         SCOPED_TRACE(c.what);
         vk::PlayerController& p = Player({0, 0, 0});
         // Mouse movement counts for one frame.
-        world.GetSystem<vk::Input>().AddAxisDelta(vk::Input::kMouseY, c.mouseY);
+        world.GetSystem<vk::InputSystem>().AddAxisDelta(vk::InputSystem::kMouseY, c.mouseY);
         Frames(1);
         EXPECT_NEAR(Look(p).GetPitch(), c.pitch, 1e-3f);
         const Vec3 view = p.camera.Get()->GetTransform().GetForward();

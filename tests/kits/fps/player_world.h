@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/input/input.h"
+#include "engine/input/input_system.h"
 #include "kits/fps/mouse_look.h"
 #include "kits/fps/player_controller.h"
 #include "kits/kit_types.h"
@@ -57,9 +57,9 @@ public:
     }
 
     void Stick(float horizontal, float vertical) {
-        vk::Input& input = world.GetSystem<vk::Input>();
-        input.SetAxis(vk::Input::kHorizontal, horizontal);
-        input.SetAxis(vk::Input::kVertical, vertical);
+        vk::InputSystem& input = world.GetSystem<vk::InputSystem>();
+        input.SetAxis(vk::InputSystem::kHorizontal, horizontal);
+        input.SetAxis(vk::InputSystem::kVertical, vertical);
     }
 
     // Removes what a case made: every root but the floor.

@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "engine/engine_types.h"
-#include "engine/input/input.h"
+#include "engine/input/input_system.h"
 #include "engine/scene/scene_file.h"
 #include "engine/ui/button.h"
 #include "engine/ui/ui_system.h"
@@ -29,10 +29,10 @@ public:
     float horizontal = 0, vertical = 0, mouseX = 0;
     static void Reflect(vk::TypeBuilder<AxisProbe>&) {}
     void Update() override {
-        const vk::Input& input = GetWorld().GetSystem<vk::Input>();
-        horizontal = input.GetAxis(vk::Input::kHorizontal);
-        vertical = input.GetAxis(vk::Input::kVertical);
-        mouseX = input.GetAxis(vk::Input::kMouseX);
+        const vk::InputSystem& input = GetWorld().GetSystem<vk::InputSystem>();
+        horizontal = input.GetAxis(vk::InputSystem::kHorizontal);
+        vertical = input.GetAxis(vk::InputSystem::kVertical);
+        mouseX = input.GetAxis(vk::InputSystem::kMouseX);
     }
 };
 
@@ -129,7 +129,7 @@ protected:
     }
 
     vk::UiSystem& ui = world.GetSystem<vk::UiSystem>();
-    vk::Input& input = world.GetSystem<vk::Input>();
+    vk::InputSystem& input = world.GetSystem<vk::InputSystem>();
     AxisProbe* probe = nullptr;
     vk::TouchControls* controls = nullptr;
     vk::TouchJoystick* stick = nullptr;

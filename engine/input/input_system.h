@@ -3,7 +3,7 @@
 // reads whatever the device: the window's front end feeds it from mouse,
 // keyboard, touch and controllers, play scripts and tests feed it directly.
 //
-//   auto& input = world.GetSystem<vk::Input>();
+//   auto& input = world.GetSystem<vk::InputSystem>();
 //   float x = input.GetAxis("Horizontal");   // -1..1, held keys or a stick
 //   float dx = input.GetAxis("Mouse X");     // this frame's movement
 //
@@ -22,9 +22,9 @@
 
 namespace vk {
 
-class Input : public WorldSystem {
+class InputSystem : public WorldSystem {
 public:
-    explicit Input(World& /*world*/) {}
+    explicit InputSystem(World& /*world*/) {}
 
     // The axes every front end provides; a name outside these is still a
     // valid axis that simply reads 0 until something sets it.

@@ -21,6 +21,7 @@
 #include "sdk/secondary/secondary_ads.h"
 #include "sdk/services.h"
 #include "tests/run_command.h"
+#include "tests/support/fresh_folder.h"
 #include "tests/support/world_context.h"
 
 namespace {
@@ -247,9 +248,7 @@ protected:
         vk::Audio::SetAssetDir(VESSIK_SOURCE_DIR "/assets");
         vk::Registry::Get().Enum<Mood>("Mood", {{"Calm", 0}, {"Angry", 1}});
         vk::Registry::Get().Register<Counter>("Counter");
-        dir = fs::path(testing::TempDir()) / ("vessik-script-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir / "data");
+        fs::create_directories(folder.Make() / "data");
         std::ofstream(dir / "menu.json") << kMenu;
         std::ofstream(dir / "next.json") << kNext;
         scenes = {
@@ -268,7 +267,6 @@ protected:
             return sdk::Services::Get().localAnalytics->CountDesignEvents(id);
         };
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     app::script::RunResult Run(const std::string& text) {
         std::vector<ScriptError> errors;
@@ -277,7 +275,8 @@ protected:
         return app::script::RunScript(script, options);
     }
 
-    fs::path dir;
+    vktest::FreshFolder folder{"script"};
+    const fs::path& dir = folder.path;
     std::vector<vk::SceneEntry> scenes;
     app::script::RunnerOptions options;
 };

@@ -211,6 +211,8 @@ private:
     bool ConvertEnum(dom::element e, const FieldType& type, const Where& at, Value& out);
     bool ConvertVector(dom::element e, size_t count, ValueKind kind, const Where& at, Value& out);
     bool ConvertColor(dom::element e, const Where& at, Value& out);
+    // The array's numbers into out.v's parts, in order, each within a float's range.
+    bool ConvertParts(dom::array a, const Where& at, Value& out);
     const ObjectDef* Resolve(std::string_view path, const ObjectDef& owner, std::string& why) const;
     bool ConvertObject(dom::element e, const ObjectDef& owner, const Where& at, Value& out);
     static bool Has(const ObjectDef& def, const TypeInfo& type);

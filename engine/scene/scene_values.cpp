@@ -125,7 +125,11 @@ bool Converter::ConvertVector(dom::element e, size_t count, ValueKind kind, cons
     if (e.get_array().get(a) || a.size() != count)
         return Error(at, "an array of " + std::to_string(count) + " numbers expected");
     out.kind = kind;
-    float* slot[] = {&out.v.x, &out.v.y, &out.v.z};
+    return ConvertParts(a, at, out);
+}
+
+bool Converter::ConvertParts(dom::array a, const Where& at, Value& out) {
+    float* slot[] = {&out.v.x, &out.v.y, &out.v.z, &out.v.w};
     size_t n = 0;
     for (dom::element item : a) {
         if (!IsNumber(item)) return Fail(at.Index(n), "a number", item);
@@ -161,15 +165,7 @@ bool Converter::ConvertColor(dom::element e, const Where& at, Value& out) {
     dom::array a;
     if (e.get_array().get(a) || (a.size() != 3 && a.size() != 4))
         return Error(at, "a colour is \"#rrggbb\", \"#rrggbbaa\" or [r, g, b(, a)] from 0 to 1");
-    float* slot[] = {&out.v.x, &out.v.y, &out.v.z, &out.v.w};
-    size_t n = 0;
-    for (dom::element item : a) {
-        if (!IsNumber(item)) return Fail(at.Index(n), "a number", item);
-        const double d = GetNumber(item);
-        if (!IsFloat(d)) return OutOfRange(at.Index(n), d, kFloatRange);
-        *slot[n++] = static_cast<float>(d);
-    }
-    return true;
+    return ConvertParts(a, at, out);
 }
 
 // "/Root/Child" from the scene's roots; "." the owner, "./Child", "../Sibling".

@@ -8,7 +8,8 @@
 //   pointer 1: down on the joystick -> Down, then every Move, then Up
 //   pointer 2: down on a button     -> Down, Up (the button clicks)
 //   focus lost, a full-screen ad    -> Cancel for every pointer a target holds
-//   target switched off or deactivated while holding one -> Cancel, then released
+//   target switched off, deactivated or its canvas hidden while holding one
+//                                   -> Cancel, then released
 //
 // A destroyed target hears nothing more: the UI holds it by handle.
 

@@ -138,6 +138,21 @@ std::vector<UiDrawItem> UiSystem::CollectDrawList() const {
     return items;
 }
 
+bool UiSystem::IsOnShownCanvas(const GameObject& object) {
+    if (!object.IsActiveInHierarchy()) return false;
+    for (const Transform* t = &object.GetTransform(); t; t = t->GetParent())
+        if (const Canvas* canvas = t->GetGameObject().GetComponent<Canvas>())
+            if (!canvas->IsEnabled()) return false;
+    return true;
+}
+
+float UiSystem::GetScaleFactor(const GameObject& object) const {
+    const Canvas* root = nullptr;
+    for (const Transform* t = &object.GetTransform(); t; t = t->GetParent())
+        if (const Canvas* canvas = t->GetGameObject().GetComponent<Canvas>()) root = canvas;
+    return root ? root->GetScaleFactor(screen_) : 1.0f;
+}
+
 std::optional<Rect> UiSystem::GetScreenRect(const GameObject& object) const {
     std::optional<Rect> found;
     Walk(world_, screen_, nullptr, &object, &found);
@@ -158,7 +173,7 @@ PointerTarget* UiSystem::CheckHolder(int pointer) {
     auto it = held_.find(pointer);
     if (it == held_.end()) return nullptr;
     PointerTarget* target = it->second.target.Get();
-    if (IsShown(target)) return target;
+    if (IsShown(target) && IsOnShownCanvas(target->GetGameObject())) return target;
     const Pointer event{pointer, it->second.position};
     held_.erase(it);
     if (target) target->OnPointerCancel(event);

@@ -47,6 +47,10 @@ public:
     std::vector<UiDrawItem> CollectDrawList() const;
     // The object's rect on screen, when it is on a shown canvas.
     std::optional<Rect> GetScreenRect(const GameObject& object) const;
+    // Whether the object shows: active, and every canvas from it up switched on.
+    static bool IsOnShownCanvas(const GameObject& object);
+    // Reference units to screen pixels under the root canvas above the object (1 without one).
+    float GetScaleFactor(const GameObject& object) const;
 
     struct Hit {
         Graphic* graphic = nullptr;       // the topmost raycast target under the point
@@ -67,7 +71,8 @@ public:
     // The target holding the pointer, if any.
     PointerTarget* GetHolder(int pointer) const;
 
-    // A holder switched off, deactivated or destroyed since lets its pointer go.
+    // A holder switched off, deactivated, hidden with its canvas or destroyed since
+    // lets its pointer go.
     void BeginFrame(World& world) override;
 
 private:

@@ -7,21 +7,6 @@
 
 namespace vk {
 
-bool IsOnShownCanvas(const GameObject& object) {
-    if (!object.IsActiveInHierarchy()) return false;
-    for (const Transform* t = &object.GetTransform(); t; t = t->GetParent())
-        if (const Canvas* canvas = t->GetGameObject().GetComponent<Canvas>())
-            if (!canvas->IsEnabled()) return false;
-    return true;
-}
-
-float GetCanvasScale(const GameObject& object, const UiSystem& ui) {
-    const Canvas* root = nullptr;
-    for (const Transform* t = &object.GetTransform(); t; t = t->GetParent())
-        if (const Canvas* canvas = t->GetGameObject().GetComponent<Canvas>()) root = canvas;
-    return root ? root->GetScaleFactor(ui.GetScreenSize()) : 1.0f;
-}
-
 void TouchControls::Reflect(TypeBuilder<TouchControls>& t) {
     t.Base<PointerTarget>()
         .Property("shown", &TouchControls::IsShown, &TouchControls::SetShown)

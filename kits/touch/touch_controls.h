@@ -66,9 +66,4 @@ private:
     bool wasShown_ = true;
 };
 
-// Whether the object shows: active, and every canvas from it up switched on.
-bool IsOnShownCanvas(const GameObject& object);
-// Reference units to screen pixels of the root canvas above the object (1 without one).
-float GetCanvasScale(const GameObject& object, const UiSystem& ui);
-
 }  // namespace vk

@@ -38,11 +38,6 @@ void TouchJoystick::Start() {
     started_ = true;
 }
 
-void TouchJoystick::Update() {
-    // The canvas switched off directly (not through TouchControls): let go.
-    if (IsHeld() && !IsOnShownCanvas(GetGameObject())) Release();
-}
-
 void TouchJoystick::OnDisable() {
     Release();
 }
@@ -57,7 +52,7 @@ bool TouchJoystick::OnPointerDown(const Pointer& pointer) {
     if (RectTransform* b = base.Get()) {
         // The base's centre goes under the thumb; screen y is down, layout y up.
         if (std::optional<Rect> rect = ui.GetScreenRect(b->GetGameObject())) {
-            const float scale = GetCanvasScale(GetGameObject(), ui);
+            const float scale = ui.GetScaleFactor(GetGameObject());
             const Vec2 centre = rect->GetCenter();
             b->anchoredPosition = {b->anchoredPosition.x + (origin_.x - centre.x) / scale,
                                    b->anchoredPosition.y - (origin_.y - centre.y) / scale};
@@ -68,12 +63,8 @@ bool TouchJoystick::OnPointerDown(const Pointer& pointer) {
 }
 
 void TouchJoystick::OnPointerMove(const Pointer& pointer) {
-    if (pointer.id != pointer_) return;
-    if (!IsOnShownCanvas(GetGameObject())) {
-        Release();
-        return;
-    }
-    Follow(pointer.position);
+    // A canvas switched off lets the finger go through the UI system's cancel.
+    if (pointer.id == pointer_) Follow(pointer.position);
 }
 
 void TouchJoystick::OnPointerUp(const Pointer& pointer, bool /*over*/) {
@@ -85,7 +76,7 @@ void TouchJoystick::OnPointerCancel(const Pointer& pointer) {
 }
 
 void TouchJoystick::Follow(Vec2 point) {
-    const float pixels = radius * GetCanvasScale(GetGameObject(), GetWorld().GetSystem<UiSystem>());
+    const float pixels = radius * GetWorld().GetSystem<UiSystem>().GetScaleFactor(GetGameObject());
     Vec2 d{0, 0};
     if (pixels > 0) d = {(point.x - origin_.x) / pixels, -(point.y - origin_.y) / pixels};
     const float length = std::sqrt(d.x * d.x + d.y * d.y);

@@ -55,7 +55,6 @@ public:
     static Vec2 Shape(Vec2 deflection, float deadZone);
 
     void Start() override;
-    void Update() override;
     void OnDisable() override;
     bool OnPointerDown(const Pointer& pointer) override;
     void OnPointerMove(const Pointer& pointer) override;

@@ -24,10 +24,6 @@ bool TouchLookPad::OnPointerDown(const Pointer& pointer) {
 
 void TouchLookPad::OnPointerMove(const Pointer& pointer) {
     if (pointer.id != pointer_) return;
-    if (!IsOnShownCanvas(GetGameObject())) {
-        Release();
-        return;
-    }
     // Screen y grows downwards; "Mouse Y" grows upwards.
     const float perPixel = UiSystem::kAxisPerPixel * sensitivity;
     InputSystem& input = GetWorld().GetSystem<InputSystem>();

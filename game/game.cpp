@@ -3,6 +3,7 @@
 #include "game/ads/ad_types.h"
 #include "game/analytics/analytics_types.h"
 #include "game/camera/camera_types.h"
+#include "game/gameplay/gameplay_types.h"
 #include "game/progress/progress_types.h"
 #include "game/screens/screen_types.h"
 #include "kits/kit_types.h"
@@ -16,6 +17,7 @@ void RegisterTypes() {
     // The kits' components (player, touch controls, minimap, waypoints) make up the gameplay scene.
     vk::RegisterKitTypes();
     RegisterScreenTypes();
+    RegisterGameplayTypes();
     RegisterCameraTypes();
     RegisterProgressTypes();
     RegisterAnalyticsTypes();

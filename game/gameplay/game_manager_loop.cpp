@@ -1,0 +1,7 @@
+#include "game/gameplay/game_manager.h"
+
+namespace game {
+
+void GameManager::Update() {}
+
+}  // namespace game

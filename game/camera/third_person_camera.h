@@ -49,10 +49,10 @@ public:
     bool lockTranslation = false;
     float fixedTranslation = 0;  // 0 to 360
     bool avoidClipping = true;
-    uint32_t avoidClippingLayerMask = 0;  // the layers that block the view; none by default
-    float clipDistance = 5;               // the longest blocking ray
-    float clippingOffset = 0;             // kept in front of a blocking surface
-    float horizontalTilt = 0;             // -180 to 180
+    vk::LayerMask avoidClippingLayerMask;  // the layers that block the view; none by default
+    float clipDistance = 5;                // the longest blocking ray
+    float clippingOffset = 0;              // kept in front of a blocking surface
+    float horizontalTilt = 0;              // -180 to 180
     float horizontalOffset = 0;
     float verticalTilt = 0;  // -180 to 180
     float verticalOffset = 0;

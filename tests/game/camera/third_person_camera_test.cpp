@@ -510,7 +510,7 @@ TEST_F(CameraRig, SceneFilesSetTheRigButNotItsRunTimeState) {
     EXPECT_EQ(rig->middleRing.radius, 6);
     EXPECT_EQ(rig->middleRing.height, 3);
     EXPECT_EQ(rig->middleRing.color, (vk::Color{1, 0, 0, 1}));
-    EXPECT_EQ(rig->avoidClippingLayerMask, 0xFFFFFFFFu);
+    EXPECT_EQ(rig->avoidClippingLayerMask.GetBits(), 0xFFFFFFFFu);
     EXPECT_FALSE(rig->motionShake.enabled);
     EXPECT_EQ(rig->motionShake.capSpeed, 15);
     EXPECT_EQ(rig->horizontalAxis, "Horizontal");

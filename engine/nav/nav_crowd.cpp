@@ -119,6 +119,17 @@ void NavSystem::Impl::RequestTarget(NavMeshAgent& agent) {
     agent.remaining_ = Distance(Vec3{a->npos[0], a->npos[1], a->npos[2]}, nearest);
 }
 
+void NavSystem::Impl::Halt(NavMeshAgent& agent) {
+    crowd->resetMoveTarget(agent.crowdIndex_);
+    nav::ZeroVelocity(*crowd->getEditableAgent(agent.crowdIndex_));
+    // Between steps the transform shows the agent up to a step short of
+    // the crowd's position: it stands where it is seen, not a step on. On a
+    // step (a listener) it stands where that step put it.
+    if (stepping) return;
+    Unplace(agent);
+    Place(agent);
+}
+
 void NavSystem::Impl::Sync() {
     for (NavMeshAgent* agent : agents) {
         if (agent->crowdIndex_ < 0) continue;

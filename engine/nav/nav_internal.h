@@ -61,6 +61,8 @@ struct NavSystem::Impl {
     void Place(NavMeshAgent& agent);
     void Unplace(NavMeshAgent& agent);
     void RequestTarget(NavMeshAgent& agent);
+    // Stops the agent where it stands: drops its move and its speed.
+    void Halt(NavMeshAgent& agent);
     // Once a frame, before the steps: scripts' moves and changed settings.
     void Sync();
     // One crowd step of `dt` seconds.
@@ -79,6 +81,8 @@ struct NavSystem::Impl {
     int polygons = 0;
     // Scaled game time not yet stepped (seconds).
     double unstepped = 0;
+    // The step's listeners are running.
+    bool stepping = false;
 };
 
 }  // namespace vk

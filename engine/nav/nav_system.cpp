@@ -110,7 +110,9 @@ void NavSystem::AfterUpdate(World& world) {
         impl_->unstepped -= kStep;
         ++steps;
         impl_->Step(static_cast<float>(kStep));
+        impl_->stepping = true;
         stepped.Invoke();
+        impl_->stepping = false;
         // A listener may have taken the mesh away.
         if (!impl_->crowd) return;
     }
@@ -221,8 +223,7 @@ bool NavSystem::SetDestination(NavMeshAgent& agent, Vec3 target) {
 void NavSystem::Stop(NavMeshAgent& agent, bool stopped) {
     if (!impl_->crowd || agent.crowdIndex_ < 0) return;
     if (stopped) {
-        impl_->crowd->resetMoveTarget(agent.crowdIndex_);
-        nav::ZeroVelocity(*impl_->crowd->getEditableAgent(agent.crowdIndex_));
+        impl_->Halt(agent);
     } else if (agent.hasDestination_ && !agent.arrived_) {
         impl_->RequestTarget(agent);
     }
@@ -230,8 +231,7 @@ void NavSystem::Stop(NavMeshAgent& agent, bool stopped) {
 
 void NavSystem::ResetPath(NavMeshAgent& agent) {
     if (!impl_->crowd || agent.crowdIndex_ < 0) return;
-    impl_->crowd->resetMoveTarget(agent.crowdIndex_);
-    nav::ZeroVelocity(*impl_->crowd->getEditableAgent(agent.crowdIndex_));
+    impl_->Halt(agent);
 }
 
 bool NavSystem::Warp(NavMeshAgent& agent, Vec3 position) {

@@ -199,6 +199,43 @@ TEST_F(NavAgent, StandsStillWhileStoppedDisabledInactiveOrTimeIsStopped) {
     }
 }
 
+TEST_F(NavAgent, MovesSmoothlyAtAnyFrameRate) {
+    struct Case {
+        const char* what;
+        double fps;
+    };
+    const Case cases[] = {
+        // Most frames fall between two crowd steps: shown part of the way,
+        // they still move.
+        {"144 fps", 144},
+        // Steps and frames out of phase: one step, then none, then one...
+        {"100 fps", 100},
+        // Two steps a frame.
+        {"30 fps", 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        vktest::PhysicsWorld w;
+        w.Build(Level(kObstacleWalls, Agent("Guard", {-6, 0, -5})));
+        const double dt = 1 / c.fps;
+        w.world.Step(dt);
+        vk::NavMeshAgent& guard = *w.Get("/Guard")->GetComponent<vk::NavMeshAgent>();
+        ASSERT_TRUE(guard.SetDestination({6, 0, -5}));
+        // Up to its 3 m/s within half a second; then a second of frames,
+        // each of which should move it speed x the frame's time.
+        for (int n = 0; n < static_cast<int>(c.fps) / 2; ++n) w.world.Step(dt);
+        const float expected = 3 * static_cast<float>(dt);
+        Vec3 before = guard.GetTransform().GetPosition();
+        for (int n = 0; n < static_cast<int>(c.fps); ++n) {
+            w.world.Step(dt);
+            const Vec3 now = guard.GetTransform().GetPosition();
+            const float moved = vk::Distance(now, before);
+            EXPECT_NEAR(moved, expected, expected * 0.1f) << "frame " << n;
+            before = now;
+        }
+    }
+}
+
 TEST_F(NavAgent, TwoAgentsOnACollisionCourseDoNotPassThroughEachOther) {
     Build(Level(kObstacleWalls, Agent("Left", {-4, 0, -5}) + Agent("Right", {4, 0, -5})));
     Frames(1);

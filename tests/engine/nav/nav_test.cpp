@@ -236,6 +236,36 @@ TEST_F(NavAgent, MovesSmoothlyAtAnyFrameRate) {
     }
 }
 
+TEST_F(NavAgent, HeldWhileWalkingItStandsWhereItIsSeen) {
+    struct Case {
+        const char* what;
+        std::function<void(vk::NavMeshAgent&)> hold;
+    };
+    // At 144 fps the transform is shown up to a step (5 cm at 3 m/s) short
+    // of where the crowd has the agent: held, it must not walk that on.
+    const Case cases[] = {
+        {"stopped", [](vk::NavMeshAgent& a) { a.SetIsStopped(true); }},
+        {"path reset", [](vk::NavMeshAgent& a) { a.ResetPath(); }},
+        {"disabled", [](vk::NavMeshAgent& a) { a.SetEnabled(false); }},
+    };
+    const double dt = 1.0 / 144;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        vktest::PhysicsWorld w;
+        w.Build(Level(kObstacleWalls, Agent("Guard", {-6, 0, -5})));
+        w.world.Step(dt);
+        vk::NavMeshAgent& guard = *w.Get("/Guard")->GetComponent<vk::NavMeshAgent>();
+        ASSERT_TRUE(guard.SetDestination({6, 0, -5}));
+        // 1 s and a frame and a half's worth of steps: between two of them.
+        for (int n = 0; n < 146; ++n) w.world.Step(dt);
+        const Vec3 seen = guard.GetTransform().GetPosition();
+        ASSERT_GT(vk::Distance(guard.GetNextPosition(), seen), 0.01f) << "a step ahead";
+        c.hold(guard);
+        for (int n = 0; n < 144; ++n) w.world.Step(dt);
+        EXPECT_LT(vk::Distance(guard.GetTransform().GetPosition(), seen), 1e-3f);
+    }
+}
+
 TEST_F(NavAgent, TwoAgentsOnACollisionCourseDoNotPassThroughEachOther) {
     Build(Level(kObstacleWalls, Agent("Left", {-4, 0, -5}) + Agent("Right", {4, 0, -5})));
     Frames(1);

@@ -124,8 +124,10 @@ void NavSystem::Impl::Halt(NavMeshAgent& agent) {
     nav::ZeroVelocity(*crowd->getEditableAgent(agent.crowdIndex_));
     // Between steps the transform shows the agent up to a step short of
     // the crowd's position: it stands where it is seen, not a step on. On a
-    // step (a listener) it stands where that step put it.
-    if (stepping) return;
+    // step (a listener) it stands where that step put it; one off the mesh
+    // never moved.
+    if (stepping || crowd->getAgent(agent.crowdIndex_)->state == DT_CROWDAGENT_STATE_INVALID)
+        return;
     Unplace(agent);
     Place(agent);
 }

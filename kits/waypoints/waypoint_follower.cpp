@@ -63,8 +63,8 @@ void WaypointFollower::Update() {
         listening_ = true;
         GetWorld().GetSystem<NavSystem>().stepped.Add([this] { OnNavStep(); }, this);
     }
-    // The next waypoint is taken on the crowd's steps (OnNavStep); a frame
-    // only shows a stop at once.
+    // The next waypoint is taken on the crowd's steps (OnNavStep); here only
+    // the walk bool, so that a stop shows in the same frame.
     FollowWithAgent(*agent, false);
 }
 

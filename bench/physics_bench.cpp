@@ -1,6 +1,7 @@
 // Physics and navigation in a level of 60 x 60 m built from 300 static
 // boxes (100 floor tiles, 200 walls and crates): the navigation mesh build,
-// one ray cast, one physics step with 50 bodies, one update of 4 agents.
+// one ray cast, one physics step with 50 bodies, one update of 4 agents, a frame of 20
+// agents at three frame rates.
 
 #include <benchmark/benchmark.h>
 
@@ -134,33 +135,53 @@ void BM_PhysicsStep50Bodies(benchmark::State& state) {
 }
 BENCHMARK(BM_PhysicsStep50Bodies);
 
-void BM_NavCrowdUpdate4Agents(benchmark::State& state) {
-    vk::World world;
-    BuildLevel(world);
-    std::vector<vk::NavMeshAgent*> agents;
-    Random random;
-    auto somewhere = [&] {
+// `count` agents walking between random points of the level, each given a new
+// one when it arrives; `fps` frames a second.
+class Crowd {
+public:
+    Crowd(vk::World& world, int count, double fps) : world_(world) {
+        BuildLevel(world);
+        for (int n = 0; n < count; ++n) {
+            vk::GameObject& guard = world.CreateObject("Guard");
+            guard.GetTransform().SetPosition(Somewhere());
+            agents_.push_back(&guard.AddComponent<vk::NavMeshAgent>());
+            agents_.back()->SetDestination(Somewhere());
+        }
+        // One frame sets the frame time each update below moves by.
+        world.Step(1.0 / fps);
+    }
+    void Frame() {
+        world_.GetSystem<vk::NavSystem>().AfterUpdate(world_);
+        for (vk::NavMeshAgent* agent : agents_)
+            if (!agent->HasPath()) agent->SetDestination(Somewhere());
+    }
+
+private:
+    vk::Vec3 Somewhere() {
         vk::NavMeshHit hit;
-        while (!vk::NavMesh::SamplePosition(world, {random.Next(-28, 28), 0, random.Next(-28, 28)},
-                                            hit, 1)) {
+        while (!vk::NavMesh::SamplePosition(
+            world_, {random_.Next(-28, 28), 0, random_.Next(-28, 28)}, hit, 1)) {
         }
         return hit.position;
-    };
-    for (int n = 0; n < 4; ++n) {
-        vk::GameObject& guard = world.CreateObject("Guard");
-        guard.GetTransform().SetPosition(somewhere());
-        agents.push_back(&guard.AddComponent<vk::NavMeshAgent>());
-        agents.back()->SetDestination(somewhere());
     }
-    // One frame sets the frame time the updates below move by.
-    world.Step(1.0 / 60);
-    vk::NavSystem& nav = world.GetSystem<vk::NavSystem>();
-    for (auto _ : state) {
-        nav.AfterUpdate(world);
-        for (vk::NavMeshAgent* agent : agents)
-            if (!agent->HasPath()) agent->SetDestination(somewhere());
-    }
+    vk::World& world_;
+    Random random_;
+    std::vector<vk::NavMeshAgent*> agents_;
+};
+
+void BM_NavCrowdUpdate4Agents(benchmark::State& state) {
+    vk::World world;
+    Crowd crowd(world, 4, 60);
+    for (auto _ : state) crowd.Frame();
 }
 BENCHMARK(BM_NavCrowdUpdate4Agents);
+
+// The crowd's part of one frame of 20 agents at 30, 60 and 144 frames a second.
+void BM_NavCrowdFrame20Agents(benchmark::State& state) {
+    vk::World world;
+    Crowd crowd(world, 20, static_cast<double>(state.range(0)));
+    for (auto _ : state) crowd.Frame();
+}
+BENCHMARK(BM_NavCrowdFrame20Agents)->Arg(30)->Arg(60)->Arg(144);
 
 }  // namespace

@@ -90,12 +90,13 @@ void NavSystem::Impl::Place(NavMeshAgent& agent) {
     if (a->state == DT_CROWDAGENT_STATE_INVALID) {
         Log::Error("nav", "NavMeshAgent on " + agent.GetGameObject().GetPath() +
                               " is not near the navigation mesh; it does not move");
-        agent.placed_ = t.GetPosition();
+        agent.placed_ = agent.stepFrom_ = agent.stepTo_ = t.GetPosition();
         return;
     }
     // An agent stands on the mesh from the start: it snaps to the nearest point.
     t.SetPosition(Vec3{a->npos[0], a->npos[1], a->npos[2]} + Vec3{0, agent.baseOffset, 0});
-    agent.placed_ = t.GetPosition();
+    agent.placed_ = agent.stepFrom_ = agent.stepTo_ = t.GetPosition();
+    agent.placedRotation_ = agent.turnFrom_ = agent.turnTo_ = t.GetRotation();
     if (agent.hasDestination_ && !agent.arrived_) RequestTarget(agent);
 }
 
@@ -118,16 +119,32 @@ void NavSystem::Impl::RequestTarget(NavMeshAgent& agent) {
     agent.remaining_ = Distance(Vec3{a->npos[0], a->npos[1], a->npos[2]}, nearest);
 }
 
-void NavSystem::Impl::Update(float dt) {
-    // A script that moved an agent's transform put the agent there.
+void NavSystem::Impl::Halt(NavMeshAgent& agent) {
+    crowd->resetMoveTarget(agent.crowdIndex_);
+    nav::ZeroVelocity(*crowd->getEditableAgent(agent.crowdIndex_));
+    // Between steps the transform shows the agent up to a step short of
+    // the crowd's position: it stands where it is seen, not a step on. On a
+    // step (a listener) it stands where that step put it; one off the mesh
+    // never moved.
+    if (stepping || crowd->getAgent(agent.crowdIndex_)->state == DT_CROWDAGENT_STATE_INVALID)
+        return;
+    Unplace(agent);
+    Place(agent);
+}
+
+void NavSystem::Impl::Sync() {
     for (NavMeshAgent* agent : agents) {
         if (agent->crowdIndex_ < 0) continue;
-        const Vec3 now = agent->GetTransform().GetPosition();
-        if (LengthSquared(now - agent->placed_) > 1e-6f) {
+        Transform& t = agent->GetTransform();
+        // A script that moved an agent's transform put the agent there.
+        if (LengthSquared(t.GetPosition() - agent->placed_) > 1e-6f) {
             Unplace(*agent);
             Place(*agent);
             continue;
         }
+        // One that turned it turns it from there.
+        if (!ApproxEqual(t.GetRotation(), agent->placedRotation_))
+            agent->placedRotation_ = agent->turnFrom_ = agent->turnTo_ = t.GetRotation();
         const dtCrowdAgentParams wanted = nav::ParamsFor(*agent);
         const dtCrowdAgentParams& current = crowd->getAgent(agent->crowdIndex_)->params;
         if (wanted.maxSpeed != current.maxSpeed ||
@@ -135,18 +152,23 @@ void NavSystem::Impl::Update(float dt) {
             wanted.height != current.height)
             crowd->updateAgentParameters(agent->crowdIndex_, &wanted);
     }
+}
+
+void NavSystem::Impl::Step(float dt) {
+    for (NavMeshAgent* agent : agents) {
+        agent->stepFrom_ = agent->stepTo_;
+        agent->turnFrom_ = agent->turnTo_;
+    }
     crowd->update(dt, nullptr);
     for (NavMeshAgent* agent : agents) {
         if (agent->crowdIndex_ < 0) continue;
         dtCrowdAgent& a = *crowd->getEditableAgent(agent->crowdIndex_);
         if (!a.active || a.state == DT_CROWDAGENT_STATE_INVALID) continue;
-        Transform& t = agent->GetTransform();
-        t.SetPosition(Vec3{a.npos[0], a.npos[1], a.npos[2]} + Vec3{0, agent->baseOffset, 0});
-        agent->placed_ = t.GetPosition();
+        agent->stepTo_ = Vec3{a.npos[0], a.npos[1], a.npos[2]} + Vec3{0, agent->baseOffset, 0};
         const Vec3 flat{a.vel[0], 0, a.vel[2]};
         if (agent->updateRotation && LengthSquared(flat) > 1e-4f)
-            t.SetRotation(
-                RotateTowards(t.GetRotation(), LookRotation(flat), agent->angularSpeed * dt));
+            agent->turnTo_ =
+                RotateTowards(agent->turnTo_, LookRotation(flat), agent->angularSpeed * dt);
         if (!agent->hasDestination_ || agent->arrived_ || agent->stopped_) continue;
         if (a.targetState == DT_CROWDAGENT_TARGET_FAILED) {
             agent->hasDestination_ = false;
@@ -162,6 +184,20 @@ void NavSystem::Impl::Update(float dt) {
             crowd->resetMoveTarget(agent->crowdIndex_);
             nav::ZeroVelocity(a);
         }
+    }
+}
+
+void NavSystem::Impl::Show(float t) {
+    for (NavMeshAgent* agent : agents) {
+        if (agent->crowdIndex_ < 0) continue;
+        const dtCrowdAgent& a = *crowd->getAgent(agent->crowdIndex_);
+        if (!a.active || a.state == DT_CROWDAGENT_STATE_INVALID) continue;
+        Transform& transform = agent->GetTransform();
+        transform.SetPosition(LerpUnclamped(agent->stepFrom_, agent->stepTo_, t));
+        agent->placed_ = transform.GetPosition();
+        if (!agent->updateRotation) continue;
+        transform.SetRotation(Slerp(agent->turnFrom_, agent->turnTo_, t));
+        agent->placedRotation_ = transform.GetRotation();
     }
 }
 

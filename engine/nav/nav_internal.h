@@ -61,7 +61,14 @@ struct NavSystem::Impl {
     void Place(NavMeshAgent& agent);
     void Unplace(NavMeshAgent& agent);
     void RequestTarget(NavMeshAgent& agent);
-    void Update(float dt);
+    // Stops the agent where it stands: drops its move and its speed.
+    void Halt(NavMeshAgent& agent);
+    // Once a frame, before the steps: scripts' moves and changed settings.
+    void Sync();
+    // One crowd step of `dt` seconds.
+    void Step(float dt);
+    // Each agent's transform, `t` of the way from its last step but one to its last.
+    void Show(float t);
 
     World& world;
     std::vector<NavMeshSurface*> surfaces;
@@ -72,6 +79,10 @@ struct NavSystem::Impl {
     nav::Owned<dtCrowd> crowd;
     dtQueryFilter filter;
     int polygons = 0;
+    // Scaled game time not yet stepped (seconds).
+    double unstepped = 0;
+    // The step's listeners are running.
+    bool stepping = false;
 };
 
 }  // namespace vk

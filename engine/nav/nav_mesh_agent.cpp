@@ -26,6 +26,7 @@ void NavMeshAgent::Reflect(TypeBuilder<NavMeshAgent>& t) {
     t.Property("hasPath", &NavMeshAgent::HasPath);
     t.Property("pathPending", &NavMeshAgent::IsPathPending);
     t.Property("velocity", &NavMeshAgent::GetVelocity);
+    t.Property("nextPosition", &NavMeshAgent::GetNextPosition);
     t.Property("isOnNavMesh", &NavMeshAgent::IsOnNavMesh);
     t.Method("ResetPath", &NavMeshAgent::ResetPath);
 }
@@ -59,6 +60,10 @@ bool NavMeshAgent::IsPathPending() const {
 
 Vec3 NavMeshAgent::GetVelocity() const {
     return system_ ? system_->GetVelocity(*this) : Vec3{};
+}
+
+Vec3 NavMeshAgent::GetNextPosition() const {
+    return IsOnNavMesh() ? stepTo_ : GetTransform().GetPosition();
 }
 
 bool NavMeshAgent::IsOnNavMesh() const {

@@ -1,16 +1,19 @@
 #pragma once
 // NavMeshAgent: a character that walks the navigation mesh to a destination,
 // around obstacles and around the other agents (Detour's crowd), turning to
-// face the way it goes. Agents move their transforms in the world's update,
-// after the components' Update, in scaled game time: at time scale 0 they
-// stand still. A disabled agent (or one on an inactive object) does not
-// move, and the others do not steer round it.
+// face the way it goes. The crowd moves in fixed steps of scaled game time
+// (NavSystem::kStep), so a walk is the same at any frame rate; at time scale
+// 0 agents stand still. The transform, set after the components' Update,
+// shows the agent between its last two steps: smooth at any frame rate, and
+// up to one step behind GetNextPosition(). A disabled agent (or one on an
+// inactive object) does not move, and the others do not steer round it.
 //
 // The agent's transform is at its feet on the mesh (plus baseOffset). Moving
 // the transform by a script puts the agent there, as Warp does.
 
 #include <cstdint>
 
+#include "engine/core/quaternion.h"
 #include "engine/core/reflection.h"
 #include "engine/core/vector.h"
 
@@ -48,6 +51,9 @@ public:
     // The path is still being searched for.
     bool IsPathPending() const;
     Vec3 GetVelocity() const;
+    // Where the crowd's last step put the transform; the transform itself
+    // gets there by the next step. Off the mesh: the transform's position.
+    Vec3 GetNextPosition() const;
     bool IsOnNavMesh() const;
     // Puts the agent on the mesh point nearest `position`; its destination stays.
     bool Warp(Vec3 position);
@@ -68,8 +74,13 @@ private:
     bool stopped_ = false;
     Vec3 destination_{};
     float remaining_ = 0;
-    // Where the agent last put its transform, to tell a script's move.
+    // The transform's pose at the crowd's last two steps; the transform is
+    // shown between them by how far game time is into the next step.
+    Vec3 stepFrom_{}, stepTo_{};
+    Quat turnFrom_{}, turnTo_{};
+    // Where the agent last put its transform, to tell a script's move or turn.
     Vec3 placed_{};
+    Quat placedRotation_{};
 };
 
 }  // namespace vk

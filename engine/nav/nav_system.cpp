@@ -69,6 +69,7 @@ void NavSystem::Impl::DropMesh() {
     query.reset();
     mesh.reset();
     polygons = 0;
+    unstepped = 0;
 }
 
 bool NavSystem::Impl::Project(Vec3 point, dtPolyRef& ref, Vec3& nearest) const {
@@ -98,7 +99,25 @@ void NavSystem::AfterUpdate(World& world) {
     const float dt = world.GetClock().GetDeltaTime();
     // Scaled time: at time scale 0 the agents stand still.
     if (!impl_->crowd || dt <= 0) return;
-    impl_->Update(dt);
+    impl_->Sync();
+    impl_->unstepped += dt;
+    // Frame times are floats: a frame that ends a step within a millionth
+    // of a second of it still takes that step, or a 144 fps run would step
+    // a frame late now and then.
+    constexpr double kSlack = 1e-6;
+    int steps = 0;
+    while (impl_->unstepped + kSlack >= kStep && steps < kMaxStepsPerFrame) {
+        impl_->unstepped -= kStep;
+        ++steps;
+        impl_->Step(static_cast<float>(kStep));
+        impl_->stepping = true;
+        stepped.Invoke();
+        impl_->stepping = false;
+        // A listener may have taken the mesh away.
+        if (!impl_->crowd) return;
+    }
+    if (steps == kMaxStepsPerFrame) impl_->unstepped = std::min(impl_->unstepped, kStep);
+    impl_->Show(static_cast<float>(std::clamp(impl_->unstepped / kStep, 0.0, 1.0)));
 }
 
 bool NavSystem::Build(NavMeshSurface& surface) {
@@ -204,8 +223,7 @@ bool NavSystem::SetDestination(NavMeshAgent& agent, Vec3 target) {
 void NavSystem::Stop(NavMeshAgent& agent, bool stopped) {
     if (!impl_->crowd || agent.crowdIndex_ < 0) return;
     if (stopped) {
-        impl_->crowd->resetMoveTarget(agent.crowdIndex_);
-        nav::ZeroVelocity(*impl_->crowd->getEditableAgent(agent.crowdIndex_));
+        impl_->Halt(agent);
     } else if (agent.hasDestination_ && !agent.arrived_) {
         impl_->RequestTarget(agent);
     }
@@ -213,8 +231,7 @@ void NavSystem::Stop(NavMeshAgent& agent, bool stopped) {
 
 void NavSystem::ResetPath(NavMeshAgent& agent) {
     if (!impl_->crowd || agent.crowdIndex_ < 0) return;
-    impl_->crowd->resetMoveTarget(agent.crowdIndex_);
-    nav::ZeroVelocity(*impl_->crowd->getEditableAgent(agent.crowdIndex_));
+    impl_->Halt(agent);
 }
 
 bool NavSystem::Warp(NavMeshAgent& agent, Vec3 position) {

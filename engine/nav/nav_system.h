@@ -1,11 +1,14 @@
 #pragma once
 // The navigation system each world makes for itself on first use
 // (World::GetSystem<NavSystem>()): it builds the surface's mesh and moves the
-// agents after the components' Update. The queries in nav_mesh.h go to it.
+// agents after the components' Update, in fixed steps of scaled game time
+// (kStep, as many as the frame's time holds), then shows each agent between
+// its last two steps. The queries in nav_mesh.h go to it.
 
 #include <memory>
 #include <vector>
 
+#include "engine/core/signal.h"
 #include "engine/core/vector.h"
 #include "engine/core/world.h"
 #include "engine/nav/nav_mesh.h"
@@ -22,7 +25,19 @@ public:
     NavSystem& operator=(const NavSystem&) = delete;
     ~NavSystem() override;
 
-    // Builds a due mesh, then moves the agents by the frame's scaled time.
+    // The crowd's step, seconds of scaled game time.
+    static constexpr double kStep = 1.0 / 60;
+    // A frame steps at most this many times (half a second of game time at
+    // a high time scale); the rest of a longer frame is dropped.
+    static constexpr int kMaxStepsPerFrame = 30;
+
+    // Raised after each step, the agents moved and their arrivals known.
+    // Code that steers agents (a path follower) decides here, so that its
+    // choices fall on the same game times at any frame rate.
+    Signal<> stepped;
+
+    // Builds a due mesh, then steps the crowd through the frame's scaled
+    // time and sets the agents' transforms.
     void AfterUpdate(World& world) override;
 
     bool Build(NavMeshSurface& surface);

@@ -10,6 +10,7 @@
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/nav/nav_mesh_agent.h"
+#include "engine/nav/nav_system.h"
 
 namespace vk {
 namespace {
@@ -53,16 +54,18 @@ void WaypointFollower::Update() {
     NavMeshAgent* agent = GetAgent();
     // Giving the agent its destination first builds a mesh that is due, so
     // the agent is on it from the first frame.
-    Vec3 target;
-    if (agent && !finished_ && sentIndex_ != index_ && GetTarget(target)) {
-        if (!agent->SetDestination(target)) ReportOffMesh();
-        sentIndex_ = index_;
-    }
+    SendTarget(agent);
     usingAgent_ = agent && agent->IsOnNavMesh();
-    if (usingAgent_)
-        FollowWithAgent(*agent);
-    else
-        MoveDirectly(dt);
+    if (!usingAgent_) return MoveDirectly(dt);
+    agent->speed = speed;
+    agent->angularSpeed = turnSpeed > 0 ? turnSpeed : 100000.0f;
+    if (!listening_) {
+        listening_ = true;
+        GetWorld().GetSystem<NavSystem>().stepped.Add([this] { OnNavStep(); }, this);
+    }
+    // The next waypoint is taken on the crowd's steps (OnNavStep); here only
+    // the walk bool, so that a stop shows in the same frame.
+    FollowWithAgent(*agent, false);
 }
 
 void WaypointFollower::OnDisable() {
@@ -75,23 +78,39 @@ NavMeshAgent* WaypointFollower::GetAgent() const {
     return agent && !agent->IsDestroyed() && agent->IsActiveAndEnabled() ? agent : nullptr;
 }
 
-void WaypointFollower::FollowWithAgent(NavMeshAgent& agent) {
-    agent.speed = speed;
-    agent.angularSpeed = turnSpeed > 0 ? turnSpeed : 100000.0f;
+void WaypointFollower::SendTarget(NavMeshAgent* agent) {
+    Vec3 target;
+    if (!agent || finished_ || sentIndex_ == index_ || !GetTarget(target)) return;
+    if (!agent->SetDestination(target)) ReportOffMesh();
+    sentIndex_ = index_;
+}
+
+void WaypointFollower::OnNavStep() {
+    if (!usingAgent_ || !IsActiveAndEnabled()) return;
+    NavMeshAgent* agent = GetAgent();
+    if (!agent || !agent->IsOnNavMesh()) return;
+    // A waypoint passed by since the last step is the agent's next destination.
+    SendTarget(agent);
+    FollowWithAgent(*agent, true);
+}
+
+void WaypointFollower::FollowWithAgent(NavMeshAgent& agent, bool onStep) {
     if (finished_) return SetWalking(false);
     // Told to stop by other code: wait; the agent walks on by itself when let go.
     if (agent.IsStopped()) return SetWalking(false);
     Vec3 target;
     if (!GetTarget(target)) return SetWalking(false);
-    const Vec3 at = agent.GetTransform().GetPosition();
-    const bool reached = Across(at, agent.GetDestination()) <= arriveDistance ||
-                         (!agent.HasPath() && !agent.IsPathPending());
+    // Where the crowd's step put it, not where the transform shows it on
+    // the way there: that depends on the frame.
+    const bool reached =
+        onStep && (Across(agent.GetNextPosition(), agent.GetDestination()) <= arriveDistance ||
+                   (!agent.HasPath() && !agent.IsPathPending()));
     if (reached) {
         if (!Advance()) {
             agent.ResetPath();
             return SetWalking(false);
         }
-        // Followed in this same frame: the agent moves after Update.
+        // Followed from the crowd's next step.
         if (GetTarget(target) && !agent.SetDestination(target)) ReportOffMesh();
         sentIndex_ = index_;
     }

@@ -3,11 +3,11 @@
 // once or in a loop, turning to face its way. Where the object has an active
 // NavMeshAgent on a mesh (and `useAgent` is on), the agent walks it: the
 // follower gives it one waypoint at a time as its destination, waits while
-// the agent is stopped by other code, and moves on within `arriveDistance`.
-// Without one it moves the transform itself along straight segments, by
-// speed × the frame's scaled time, carrying what is left of a step past a
-// waypoint into the next segment, so the path does not depend on the frame
-// rate.
+// the agent is stopped by other code, and moves on within `arriveDistance`,
+// deciding after each of the crowd's fixed steps so that this path, too,
+// does not depend on the frame rate. Without one it moves the transform itself along straight
+// segments, by speed × the frame's scaled time, carrying what is left of a step past a waypoint
+// into the next segment, so the path does not depend on the frame rate.
 //
 // Disabling or removing the follower stops the object where it stands: the
 // agent's path is dropped and the walk bool goes false.
@@ -66,7 +66,12 @@ public:
 private:
     // The agent it may use: enabled, on an active object, `useAgent` on.
     NavMeshAgent* GetAgent() const;
-    void FollowWithAgent(NavMeshAgent& agent);
+    // Gives the agent the waypoint it heads for, unless it has it already.
+    void SendTarget(NavMeshAgent* agent);
+    // After each of the crowd's steps: the waypoint decisions.
+    void OnNavStep();
+    // Its walk bool, and on a step (`onStep`) the next waypoint once this one is reached.
+    void FollowWithAgent(NavMeshAgent& agent, bool onStep);
     void MoveDirectly(float dt);
     void Turn(Vec3 way, float dt);
     // The next waypoint after `index_`; false at the end of a path without loop.
@@ -87,6 +92,8 @@ private:
     bool walking_ = false;
     bool walkSet_ = false;
     bool usingAgent_ = false;
+    // Listens to the nav system's steps (from its first frame with an agent).
+    bool listening_ = false;
 };
 
 }  // namespace vk

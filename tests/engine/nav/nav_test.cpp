@@ -199,6 +199,73 @@ TEST_F(NavAgent, StandsStillWhileStoppedDisabledInactiveOrTimeIsStopped) {
     }
 }
 
+TEST_F(NavAgent, MovesSmoothlyAtAnyFrameRate) {
+    struct Case {
+        const char* what;
+        double fps;
+    };
+    const Case cases[] = {
+        // Most frames fall between two crowd steps: shown part of the way,
+        // they still move.
+        {"144 fps", 144},
+        // Steps and frames out of phase: one step, then none, then one...
+        {"100 fps", 100},
+        // Two steps a frame.
+        {"30 fps", 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        vktest::PhysicsWorld w;
+        w.Build(Level(kObstacleWalls, Agent("Guard", {-6, 0, -5})));
+        const double dt = 1 / c.fps;
+        w.world.Step(dt);
+        vk::NavMeshAgent& guard = *w.Get("/Guard")->GetComponent<vk::NavMeshAgent>();
+        ASSERT_TRUE(guard.SetDestination({6, 0, -5}));
+        // Up to its 3 m/s within half a second; then a second of frames,
+        // each of which should move it speed x the frame's time.
+        for (int n = 0; n < static_cast<int>(c.fps) / 2; ++n) w.world.Step(dt);
+        const float expected = 3 * static_cast<float>(dt);
+        Vec3 before = guard.GetTransform().GetPosition();
+        for (int n = 0; n < static_cast<int>(c.fps); ++n) {
+            w.world.Step(dt);
+            const Vec3 now = guard.GetTransform().GetPosition();
+            const float moved = vk::Distance(now, before);
+            EXPECT_NEAR(moved, expected, expected * 0.1f) << "frame " << n;
+            before = now;
+        }
+    }
+}
+
+TEST_F(NavAgent, HeldWhileWalkingItStandsWhereItIsSeen) {
+    struct Case {
+        const char* what;
+        std::function<void(vk::NavMeshAgent&)> hold;
+    };
+    // At 144 fps the transform is shown up to a step (5 cm at 3 m/s) short
+    // of where the crowd has the agent: held, it must not walk that on.
+    const Case cases[] = {
+        {"stopped", [](vk::NavMeshAgent& a) { a.SetIsStopped(true); }},
+        {"path reset", [](vk::NavMeshAgent& a) { a.ResetPath(); }},
+        {"disabled", [](vk::NavMeshAgent& a) { a.SetEnabled(false); }},
+    };
+    const double dt = 1.0 / 144;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        vktest::PhysicsWorld w;
+        w.Build(Level(kObstacleWalls, Agent("Guard", {-6, 0, -5})));
+        w.world.Step(dt);
+        vk::NavMeshAgent& guard = *w.Get("/Guard")->GetComponent<vk::NavMeshAgent>();
+        ASSERT_TRUE(guard.SetDestination({6, 0, -5}));
+        // 1 s and a frame and a half's worth of steps: between two of them.
+        for (int n = 0; n < 146; ++n) w.world.Step(dt);
+        const Vec3 seen = guard.GetTransform().GetPosition();
+        ASSERT_GT(vk::Distance(guard.GetNextPosition(), seen), 0.01f) << "a step ahead";
+        c.hold(guard);
+        for (int n = 0; n < 144; ++n) w.world.Step(dt);
+        EXPECT_LT(vk::Distance(guard.GetTransform().GetPosition(), seen), 1e-3f);
+    }
+}
+
 TEST_F(NavAgent, TwoAgentsOnACollisionCourseDoNotPassThroughEachOther) {
     Build(Level(kObstacleWalls, Agent("Left", {-4, 0, -5}) + Agent("Right", {4, 0, -5})));
     Frames(1);

@@ -246,6 +246,54 @@ TEST_F(WaypointFollower, WalksTheNavMeshThroughItsAgent) {
               (std::vector<int>{0, 1, 2, 3, 0}));
 }
 
+TEST_F(WaypointFollower, WalksTheSameNavMeshPathAtAnyFrameRate) {
+    struct Case {
+        const char* what;
+        double fps;
+    };
+    const Case cases[] = {
+        // Two crowd steps a frame: a follower deciding once a frame would
+        // miss every other step's arrival.
+        {"30 fps", 30},
+        // One crowd step a frame: the measure the others are held to.
+        {"60 fps", 60},
+        // Most frames have no step: the agent is shown between two.
+        {"144 fps", 144},
+    };
+    // A sixth of a second is the shortest time all three frame rates share;
+    // 21 s is A (4 m) and three laps of 11 m at 2 m/s, slowing at corners.
+    const double every = 1.0 / 6;
+    const int samples = 126;
+    struct Run {
+        std::vector<Vec3> at;
+        std::vector<int> arrivals;
+    };
+    std::vector<Run> runs;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FollowerWorld w;
+        Run run;
+        vk::GetWaypointHooks().arrived.Add(
+            [&](vk::WaypointFollower&, int index) { run.arrivals.push_back(index); });
+        w.Build(Yard(R"("speed": 2, "arriveDistance": 0.3)", kAgent, true));
+        for (int n = 0; n < samples; ++n) {
+            w.RunAt(1 / c.fps, every);
+            run.at.push_back(w.At());
+        }
+        EXPECT_TRUE(w.Follower().IsUsingAgent());
+        EXPECT_GE(run.arrivals.size(), 13u) << "A, then three laps of four";
+        runs.push_back(run);
+    }
+    const Run& measure = runs[1];
+    for (size_t r = 0; r < runs.size(); ++r) {
+        EXPECT_EQ(runs[r].arrivals, measure.arrivals) << cases[r].what;
+        for (size_t n = 0; n < static_cast<size_t>(samples); ++n)
+            EXPECT_LT(vk::Distance(runs[r].at[n], measure.at[n]), 0.01f)
+                << cases[r].what << " against 60 fps at " << every * static_cast<double>(n + 1)
+                << " s";
+    }
+}
+
 TEST_F(WaypointFollower, WaitsWhileItsAgentIsStoppedAndGoesOnAfter) {
     const std::string animator =
         R"({"type": "Animator", "fields": {"parameters": [{"name": "walking"}]}}, )";

@@ -24,8 +24,9 @@ std::unique_ptr<GameWindow> GameWindow::Open(const std::string& assets, std::str
         if (raw->ads_.OnPointer(event)) return true;
         return event.phase == vk::PointerEvent::Phase::Down && raw->imgui_->WantsPointer();
     });
-    vk::Log::Info("app", "window " + std::to_string(options.width) + " x " +
-                             std::to_string(options.height) + " drawn with " +
+    const vk::Vec2 size = w->window_->GetWindowSize();
+    vk::Log::Info("app", "window " + std::to_string(static_cast<int>(size.x)) + " x " +
+                             std::to_string(static_cast<int>(size.y)) + " drawn with " +
                              w->renderer_->GetName());
     return w;
 }

@@ -89,7 +89,7 @@ void GameWindow::Draw(vk::App& app) {
         renderer_->DrawScene(vk::BuildSceneView(app.GetWorld(), size), size);
         vk::PaintUi(
             app.GetUi().CollectDrawList(),
-            {imgui_->GetGameDrawList(), imgui_->GetTextFont(), pixelsPerPoint, renderer_.get()});
+            {imgui_->GetGameDrawList(), imgui_->GetTextFonts(), pixelsPerPoint, renderer_.get()});
     } else {
         renderer_->DrawScene({}, size);
     }

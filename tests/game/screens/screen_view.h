@@ -91,7 +91,7 @@ inline std::vector<Seen> ShownBanners(vk::Vec2 screen, float pixelsPerDp) {
 // text or button cut by the screen's edge or flush with it (closer than
 // `margin` pixels), one line each.
 inline std::vector<std::string> FindFaults(vk::App& app, const ScreenShape& shape,
-                                           float margin = 4) {
+                                           float margin = 12) {
     std::vector<std::string> faults;
     const std::vector<Seen> content = VisibleContent(app.GetUi(), shape.pixels);
     const std::vector<Seen> banners = ShownBanners(shape.pixels, shape.pixelsPerDp);

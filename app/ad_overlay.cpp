@@ -54,6 +54,35 @@ FullScreenAdLayout GetFullScreenAdLayout(vk::Vec2 screen, float pixelsPerDp) {
             {(screen.x - width) / 2, screen.y * 0.72f, width, height}};
 }
 
+const char* GetFullScreenAdTitle(const sdk::FullScreenInfo& ad) {
+    switch (ad.kind) {
+        case sdk::FullScreenInfo::Kind::Interstitial:
+            return "Interstitial ad";
+        case sdk::FullScreenInfo::Kind::Rewarded:
+            return "Rewarded ad";
+        case sdk::FullScreenInfo::Kind::AppOpen:
+            return "App-open ad";
+        case sdk::FullScreenInfo::Kind::Secondary:
+            return "Secondary network ad";
+    }
+    return "Full-screen ad";
+}
+
+const char* GetEarnButtonText(const sdk::FullScreenInfo& ad) {
+    // Under `ads auto on` it pays by itself; once paid there is nothing left to earn.
+    if (!ad.rewardable || ad.rewardEarned || ad.rewardIn) return nullptr;
+    switch (ad.kind) {
+        case sdk::FullScreenInfo::Kind::Rewarded:
+            return "Earn the reward";
+        case sdk::FullScreenInfo::Kind::Secondary:
+            return "Watch to the end";
+        case sdk::FullScreenInfo::Kind::Interstitial:
+        case sdk::FullScreenInfo::Kind::AppOpen:
+            break;
+    }
+    return nullptr;
+}
+
 sdk::AdSimulation* AdOverlay::GetSimulation() {
     sdk::Services* services = sdk::Services::GetCurrent();
     return services ? services->adSimulation : nullptr;
@@ -68,7 +97,7 @@ void AdOverlay::Paint(ImDrawList* list, ImFont* font, vk::Vec2 screen, float pix
         const vk::Rect r = sdk::GetBannerRect(banner, screen, pixelsPerDp_);
         p.Box(r, kAdFill, kAdEdge);
         const float size = std::min(18 * pixelsPerDp_, r.height * 0.34f);
-        p.Label(r.x + r.width / 2, r.y + r.height * 0.32f, size, "Simulated banner ad");
+        p.Label(r.x + r.width / 2, r.y + r.height * 0.32f, size, "Banner ad (simulated)");
         p.Label(r.x + r.width / 2, r.y + r.height * 0.7f, size * 0.8f, banner.adUnitId, kAdEdge);
     }
     const std::optional<sdk::FullScreenInfo> ad = sim->GetFullScreen();
@@ -76,9 +105,8 @@ void AdOverlay::Paint(ImDrawList* list, ImFont* font, vk::Vec2 screen, float pix
     // It covers the whole game, as a real one would.
     p.Box({0, 0, screen.x, screen.y}, kAdFill, kAdEdge);
     const float cx = screen.x / 2, line = 34 * pixelsPerDp_;
-    std::string title = std::string("Simulated ") + ad->GetKindName() + " ad";
-    p.Label(cx, screen.y * 0.32f, line, title);
-    p.Label(cx, screen.y * 0.32f + line * 1.4f, line * 0.6f, ad->unit, kAdEdge);
+    p.Label(cx, screen.y * 0.32f, line, GetFullScreenAdTitle(*ad));
+    p.Label(cx, screen.y * 0.32f + line * 1.4f, line * 0.6f, "simulated: " + ad->unit, kAdEdge);
     std::string status;
     if (ad->rewardable)
         status = ad->rewardEarned ? "reward earned"
@@ -92,11 +120,10 @@ void AdOverlay::Paint(ImDrawList* list, ImFont* font, vk::Vec2 screen, float pix
     p.Box(layout.close, kButton, kAdText);
     p.Label(layout.close.x + layout.close.width / 2, layout.close.y + layout.close.height / 2,
             layout.close.height * 0.6f, "X");
-    if (ad->rewardable && !ad->rewardEarned && !ad->rewardIn) {
+    if (const char* earn = GetEarnButtonText(*ad)) {
         p.Box(layout.reward, kButton, kAdText);
         p.Label(layout.reward.x + layout.reward.width / 2,
-                layout.reward.y + layout.reward.height / 2, layout.reward.height * 0.4f,
-                "Earn the reward");
+                layout.reward.y + layout.reward.height / 2, layout.reward.height * 0.4f, earn);
     }
 }
 
@@ -110,8 +137,7 @@ bool AdOverlay::OnPointer(const vk::PointerEvent& event) {
     bool done = true;
     if (Inside(layout.close, event.position))
         done = sim->Close(error);
-    else if (ad->rewardable && !ad->rewardEarned && !ad->rewardIn &&
-             Inside(layout.reward, event.position))
+    else if (GetEarnButtonText(*ad) && Inside(layout.reward, event.position))
         done = sim->EarnReward(error);
     else
         done = sim->Click(error);

@@ -15,7 +15,8 @@ struct ImFont;
 
 namespace sdk {
 class AdSimulation;
-}
+struct FullScreenInfo;
+}  // namespace sdk
 
 namespace app {
 
@@ -25,6 +26,13 @@ struct FullScreenAdLayout {
     vk::Rect reward;  // "earn the reward", low in the middle
 };
 FullScreenAdLayout GetFullScreenAdLayout(vk::Vec2 screen, float pixelsPerDp);
+
+// What a full-screen ad says it is, in words: "Interstitial ad", "App-open ad".
+const char* GetFullScreenAdTitle(const sdk::FullScreenInfo& ad);
+// The button that earns what the ad offers, while it is still to earn:
+// "Earn the reward" on a rewarded ad, "Watch to the end" on the secondary
+// network's; nullptr on an interstitial or an app-open ad, which pay nothing.
+const char* GetEarnButtonText(const sdk::FullScreenInfo& ad);
 
 class AdOverlay {
 public:

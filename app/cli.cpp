@@ -35,6 +35,8 @@ const char* GetUsage() {
            "line\n"
            "                     without the word ads (--ads 'primary interstitial nofill after "
            "1'); repeatable\n"
+           "  --window WxH       the window's size (default 1280x720; smaller, same shape, where\n"
+           "                     the display is)\n"
            "  --scene FILE       open this scene file instead of scene 0\n"
            "  --assets DIR       the assets folder (default $VESSIK_ASSETS, else the built-in "
            "one)\n"
@@ -79,6 +81,26 @@ bool ParseFps(const std::string& text, int& out) {
     long value = std::strtol(text.c_str(), &end, 10);
     if (errno != 0 || *end != '\0' || value < 1 || value > 1000) return false;
     out = static_cast<int>(value);
+    return true;
+}
+
+// "1280x720": each side a whole number from 200 to 10000.
+bool ParseWindowSize(const std::string& text, int& width, int& height) {
+    const size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    auto side = [](const std::string& part, int& out) {
+        if (part.empty() || part.find_first_not_of("0123456789") != std::string::npos ||
+            part.size() > 5)
+            return false;
+        const long value = std::strtol(part.c_str(), nullptr, 10);
+        if (value < 200 || value > 10000) return false;
+        out = static_cast<int>(value);
+        return true;
+    };
+    int w = 0, h = 0;
+    if (!side(text.substr(0, x), w) || !side(text.substr(x + 1), h)) return false;
+    width = w;
+    height = h;
     return true;
 }
 
@@ -207,6 +229,13 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
             if (!takeValue(value)) return std::nullopt;
             if (!ParseFps(value, options.fps)) {
                 error = "--fps: \"" + value + "\" is not a whole number from 1 to 1000";
+                return std::nullopt;
+            }
+        } else if (flag == "--window") {
+            if (!takeValue(value)) return std::nullopt;
+            if (!ParseWindowSize(value, options.windowWidth, options.windowHeight)) {
+                error = "--window: \"" + value +
+                        "\" is not a size such as 1280x720 (each side 200 to 10000)";
                 return std::nullopt;
             }
         } else if (flag == "--data-dir") {

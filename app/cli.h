@@ -29,6 +29,9 @@ struct Options {
     std::string screenshot;  // with --seconds: the window's last frame goes there
     std::string scene;       // a scene file opened instead of scene 0
     std::string assets;      // the assets folder; empty: $VESSIK_ASSETS, else the one built in
+    // The window's size in the desktop's units, made smaller (same shape) where the display is.
+    int windowWidth = 1280;
+    int windowHeight = 720;
     // How the simulated ad networks behave: `--ads "LINE"`, an `ads` line of a
     // play script without the word ads, in order.
     std::vector<sdk::AdsCommand> ads;

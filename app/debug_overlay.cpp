@@ -39,8 +39,8 @@ void ShowObject(const vk::GameObject& object) {
 
 void ShowPrefs(const vk::PrefStore& prefs) {
     const std::vector<std::string> keys = prefs.GetKeys();
-    ImGui::Text("%zu keys in %s%s", keys.size(), prefs.GetPath().c_str(),
-                prefs.IsDirty() ? " (unsaved writes)" : "");
+    ImGui::TextWrapped("%zu keys in %s%s", keys.size(), prefs.GetPath().c_str(),
+                       prefs.IsDirty() ? " (unsaved writes)" : "");
     if (keys.empty() ||
         !ImGui::BeginTable("prefs", 3, ImGuiTableFlags_RowBg | ImGuiTableFlags_Borders))
         return;
@@ -76,6 +76,17 @@ void ShowPrefs(const vk::PrefStore& prefs) {
 
 }  // namespace
 
+vk::Rect FitOverlay(const vk::Rect& wanted, vk::Vec2 display, float margin) {
+    const float roomX = std::max(0.0f, display.x - 2 * margin);
+    const float roomY = std::max(0.0f, display.y - 2 * margin);
+    vk::Rect r = wanted;
+    r.width = std::min(r.width, roomX);
+    r.height = std::min(r.height, roomY);
+    r.x = std::clamp(r.x, margin, margin + roomX - r.width);
+    r.y = std::clamp(r.y, margin, margin + roomY - r.height);
+    return r;
+}
+
 void DebugOverlay::AddFrameTime(double seconds) {
     times_[next_] = static_cast<float>(seconds * 1000);
     next_ = (next_ + 1) % kFrames;
@@ -85,31 +96,41 @@ void DebugOverlay::AddFrameTime(double seconds) {
 void DebugOverlay::Show(vk::App& app, const std::string& renderer) {
     if (!shown_ || !app.HasWorld()) return;
     vk::World& world = app.GetWorld();
-    ImGui::SetNextWindowPos(ImVec2(10, 10), ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSize(ImVec2(440, 520), ImGuiCond_FirstUseEver);
+    // It keeps to the window, however small the window is or becomes.
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    const vk::Rect first = FitOverlay({10, 10, 440, 520}, {display.x, display.y});
+    ImGui::SetNextWindowPos(ImVec2(first.x, first.y), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(first.width, first.height), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSizeConstraints(
+        ImVec2(0, 0), ImVec2(std::max(1.0f, display.x - 20), std::max(1.0f, display.y - 20)));
     ImGui::SetNextWindowBgAlpha(0.85f);
     if (!ImGui::Begin("Vessik (F1)", &shown_)) {
         ImGui::End();
         return;
     }
+    const ImVec2 at = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+    const vk::Rect fitted = FitOverlay({at.x, at.y, size.x, size.y}, {display.x, display.y});
+    if (fitted.x != at.x || fitted.y != at.y) ImGui::SetWindowPos(ImVec2(fitted.x, fitted.y));
     float sum = 0, worst = 0;
     for (size_t n = 0; n < count_; ++n) sum += times_[n], worst = std::max(worst, times_[n]);
     const float average = count_ ? sum / static_cast<float>(count_) : 0;
-    ImGui::Text("%.0f frames/s, %.2f ms a frame (worst %.2f) over %zu frames",
-                average > 0 ? 1000 / average : 0, average, worst, count_);
+    ImGui::TextWrapped("%.0f frames/s, %.2f ms a frame (worst %.2f) over %zu frames",
+                       average > 0 ? 1000 / average : 0, average, worst, count_);
     // Oldest first, so the newest frame is on the right.
     std::array<float, kFrames> ordered{};
     for (size_t n = 0; n < count_; ++n)
         ordered[n] = times_[(next_ + kFrames - count_ + n) % kFrames];
     ImGui::PlotLines("##frames", ordered.data(), static_cast<int>(count_), 0, "ms a frame", 0,
                      std::max(worst, 20.0f), ImVec2(-1, 40));
-    ImGui::TextDisabled("%s", renderer.c_str());
+    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+    ImGui::TextWrapped("%s", renderer.c_str());
+    ImGui::PopStyleColor();
     const vk::Clock& clock = world.GetClock();
-    ImGui::Text("scene %d \"%s\", %zu objects", world.GetActiveSceneIndex(),
-                world.GetActiveSceneName().c_str(), world.GetObjectCount());
-    ImGui::Text("time %.2f s, real %.2f s, frame %lld, time scale %g%s", clock.GetTime(),
-                clock.GetRealtime(), static_cast<long long>(clock.GetFrameCount()),
-                clock.GetTimeScale(), app.IsInBackground() ? ", in the background" : "");
+    ImGui::TextWrapped("scene %d \"%s\", %zu objects", world.GetActiveSceneIndex(),
+                       world.GetActiveSceneName().c_str(), world.GetObjectCount());
+    ImGui::TextWrapped("time %.2f s, real %.2f s, frame %lld, time scale %g%s", clock.GetTime(),
+                       clock.GetRealtime(), static_cast<long long>(clock.GetFrameCount()),
+                       clock.GetTimeScale(), app.IsInBackground() ? ", in the background" : "");
     if (std::string cover = app.GetScreenCover(); !cover.empty())
         ImGui::TextWrapped("covered by %s", cover.c_str());
     if (ImGui::CollapsingHeader("Objects", ImGuiTreeNodeFlags_DefaultOpen))

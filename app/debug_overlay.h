@@ -5,11 +5,18 @@
 #include <array>
 #include <string>
 
+#include "engine/ui/rect_transform.h"
+
 namespace vk {
 class App;
 }
 
 namespace app {
+
+// Where the overlay's window goes on a display of `display` points: where it
+// is (or was asked to be), moved and shrunk so that all of it lies on the
+// display, `margin` points from every edge.
+vk::Rect FitOverlay(const vk::Rect& wanted, vk::Vec2 display, float margin = 10);
 
 class DebugOverlay {
 public:

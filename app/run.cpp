@@ -147,7 +147,7 @@ int ReportAnalytics(const Options& options) {
 }
 
 // The window where a display exists; null, with an info line saying why, where none does.
-std::unique_ptr<GameWindow> OpenWindow(const std::string& assets) {
+std::unique_ptr<GameWindow> OpenWindow(const std::string& assets, const Options& options) {
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if (!(x11 && *x11) && !(wayland && *wayland)) {
@@ -155,7 +155,10 @@ std::unique_ptr<GameWindow> OpenWindow(const std::string& assets) {
         return nullptr;
     }
     std::string error;
-    std::unique_ptr<GameWindow> window = GameWindow::Open(assets, error);
+    vk::WindowOptions size;
+    size.width = options.windowWidth;
+    size.height = options.windowHeight;
+    std::unique_ptr<GameWindow> window = GameWindow::Open(assets, error, size);
     if (!window) vk::Log::Info("app", error + ": running headless");
     return window;
 }
@@ -251,7 +254,7 @@ int Run(const Options& options) {
     if (!LockDataDir(lock, dataDir)) return 2;
 
     std::unique_ptr<GameWindow> window;
-    if (!options.headless) window = OpenWindow(assets);
+    if (!options.headless) window = OpenWindow(assets, options);
     if (!options.screenshot.empty() && !window) {
         std::fprintf(stderr, "vessik: --screenshot needs a window, and none opens here\n");
         return 2;

@@ -24,8 +24,9 @@ std::unique_ptr<GameWindow> GameWindow::Open(const std::string& assets, std::str
         if (raw->ads_.OnPointer(event)) return true;
         return event.phase == vk::PointerEvent::Phase::Down && raw->imgui_->WantsPointer();
     });
-    vk::Log::Info("app", "window " + std::to_string(options.width) + " x " +
-                             std::to_string(options.height) + " drawn with " +
+    const vk::Vec2 size = w->window_->GetWindowSize();
+    vk::Log::Info("app", "window " + std::to_string(static_cast<int>(size.x)) + " x " +
+                             std::to_string(static_cast<int>(size.y)) + " drawn with " +
                              w->renderer_->GetName());
     return w;
 }
@@ -88,7 +89,7 @@ void GameWindow::Draw(vk::App& app) {
         renderer_->DrawScene(vk::BuildSceneView(app.GetWorld(), size), size);
         vk::PaintUi(
             app.GetUi().CollectDrawList(),
-            {imgui_->GetGameDrawList(), imgui_->GetTextFont(), pixelsPerPoint, renderer_.get()});
+            {imgui_->GetGameDrawList(), imgui_->GetTextFonts(), pixelsPerPoint, renderer_.get()});
     } else {
         renderer_->DrawScene({}, size);
     }

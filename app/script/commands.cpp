@@ -56,6 +56,14 @@ std::optional<Failure> Tap(Session& s, const Command& c) {
     return std::nullopt;
 }
 
+// The back key: what the topmost panel's back action does, between two frames as a tap's click.
+std::optional<Failure> Back(Session& s, const Command&) {
+    if (std::string cover = s.GetApp().GetScreenCover(); !cover.empty())
+        return Failure{"back: the key goes to " + cover + ", which covers the game"};
+    s.GetApp().GetUi().PressBack();
+    return std::nullopt;
+}
+
 // A script's reference value ("/Root/Child" or none) as the field wants it.
 std::optional<Failure> ResolveValue(Session& s, const Command& c, vk::Value& out) {
     out = c.value;
@@ -182,6 +190,16 @@ std::vector<CommandSpec> GetPlayCommands() {
             .read = [](LineReader& r,
                        Command& c) { return r.Need(2) && r.ReadTarget(r[1], true, c.target); },
             .run = Tap,
+        },
+        {
+            .words = "back",
+            .usage = "back",
+            .meaning = "the back key (Escape, a phone's back key, a controller's B): what the "
+                       "screen's on-screen back or close does, through the back action of the "
+                       "topmost panel that has one; nothing where none has one; fails while a "
+                       "full-screen ad covers the game",
+            .read = ReadNothing,
+            .run = Back,
         },
         {
             .words = "call",

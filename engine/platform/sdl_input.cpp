@@ -166,7 +166,8 @@ WindowCommand SdlInput::Handle(const SDL_Event& e, App& app) {
             if (!down || e.key.repeat) return WindowCommand::None;
             if (code == SDL_SCANCODE_ESCAPE || code == SDL_SCANCODE_AC_BACK ||
                 e.key.keysym.sym == SDLK_AC_BACK) {
-                if (input) input->PressBack();
+                // A full-screen ad over the game keeps the key, as it keeps the touches.
+                if (input && app.GetScreenCover().empty()) input->PressBack();
                 return WindowCommand::None;
             }
             if (code == SDL_SCANCODE_E) {
@@ -242,7 +243,7 @@ WindowCommand SdlInput::Handle(const SDL_Event& e, App& app) {
                 input->PressButton(InputSystem::kInteract);
             if ((e.cbutton.button == SDL_CONTROLLER_BUTTON_B ||
                  e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK) &&
-                input)
+                input && app.GetScreenCover().empty())
                 input->PressBack();
             return WindowCommand::None;
         default:

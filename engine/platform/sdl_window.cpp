@@ -1,5 +1,6 @@
 #include "engine/platform/sdl_window.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -65,8 +66,13 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-    w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                  SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+    Vec2 size{static_cast<float>(options.width), static_cast<float>(options.height)};
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+        size = FitWindowSize(size, {static_cast<float>(usable.w), static_cast<float>(usable.h)});
+    w->window_ =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         static_cast<int>(size.x), static_cast<int>(size.y), flags);
     if (!w->window_) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
@@ -82,6 +88,13 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
     }
     w->vsync_ = SDL_GL_SetSwapInterval(1) == 0 && SDL_GL_GetSwapInterval() == 1;
     return w;
+}
+
+Vec2 FitWindowSize(Vec2 asked, Vec2 usable) {
+    if (asked.x <= 0 || asked.y <= 0 || usable.x <= 0 || usable.y <= 0) return asked;
+    if (asked.x <= usable.x && asked.y <= usable.y) return asked;
+    const float scale = std::min(usable.x / asked.x, usable.y / asked.y);
+    return {std::floor(asked.x * scale), std::floor(asked.y * scale)};
 }
 
 SdlWindow::~SdlWindow() {

@@ -21,6 +21,11 @@ struct WindowOptions {
     bool hidden = false;
 };
 
+// The window's size on a display whose usable part (the desktop less its
+// panels) is `usable`: the asked size where it fits, else the largest of the
+// same shape that does, so that no edge of the game lies off the screen.
+Vec2 FitWindowSize(Vec2 asked, Vec2 usable);
+
 class SdlWindow {
 public:
     // Null with the reason when there is no display or no OpenGL 3.3 core.

@@ -13,9 +13,10 @@ namespace {
 
 // fonts-dejavu-core puts them here.
 constexpr const char* kFontDir = "/usr/share/fonts/truetype/dejavu/";
-// The size the game's text glyphs are made at; drawn texts scale from it.
-constexpr float kTextFontPixels = 40;
+constexpr float kOverlayFontPixels = 40;
 constexpr float kToolFontPixels = 15;
+// Past this size only the printable ASCII glyphs are made: the atlas stays small.
+constexpr float kLatinOnlyFrom = 60;
 
 ImFont* AddFont(const char* file, float pixels, int oversample) {
     ImGuiIO& io = ImGui::GetIO();
@@ -29,10 +30,16 @@ ImFont* AddFont(const char* file, float pixels, int oversample) {
     ImFontConfig config;
     config.OversampleH = oversample;
     config.OversampleV = 1;
-    return io.Fonts->AddFontFromFileTTF(path.c_str(), pixels, &config);
+    static const ImWchar kAscii[] = {0x0020, 0x007E, 0};
+    return io.Fonts->AddFontFromFileTTF(path.c_str(), pixels, &config,
+                                        pixels >= kLatinOnlyFrom ? kAscii : nullptr);
 }
 
 }  // namespace
+
+// A title at 110 reference pixels on a 1.5x screen is drawn at 165: the
+// largest atlas is near it, and each step is about 1.5x the one before.
+const std::vector<float> ImGuiLayer::kTextFontSizes = {18, 26, 40, 60, 90, 136};
 
 std::unique_ptr<ImGuiLayer> ImGuiLayer::Open(SDL_Window* window, void* glContext,
                                              std::string& error) {
@@ -46,7 +53,10 @@ std::unique_ptr<ImGuiLayer> ImGuiLayer::Open(SDL_Window* window, void* glContext
     ImGui::StyleColorsDark();
     // The first font is ImGui's default, used by the tools.
     AddFont("DejaVuSansMono.ttf", kToolFontPixels, 2);
-    layer->textFont_ = AddFont("DejaVuSans.ttf", kTextFontPixels, 1);
+    for (float pixels : kTextFontSizes) {
+        layer->textFonts_.push_back(AddFont("DejaVuSans.ttf", pixels, 1));
+        if (pixels == kOverlayFontPixels) layer->textFont_ = layer->textFonts_.back();
+    }
     layer->sdlReady_ = ImGui_ImplSDL2_InitForOpenGL(window, glContext);
     layer->glReady_ = layer->sdlReady_ && ImGui_ImplOpenGL3_Init("#version 330 core");
     if (!layer->glReady_) {

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 struct ImFont;
 struct ImDrawList;
@@ -32,7 +33,11 @@ public:
     void BeginFrame();
     void EndFrame();
 
-    // The game's texts: DejaVu Sans, made large so that scaling down stays sharp.
+    // The game's texts: DejaVu Sans, at the sizes of kTextFontSizes (ascending),
+    // so that every text is drawn from glyphs made near its own size.
+    static const std::vector<float> kTextFontSizes;
+    const std::vector<ImFont*>& GetTextFonts() const { return textFonts_; }
+    // The one for the overlays' labels (40 pixels).
     ImFont* GetTextFont() const { return textFont_; }
     ImDrawList* GetGameDrawList() const;
     float GetPixelsPerPoint() const;
@@ -41,6 +46,7 @@ private:
     ImGuiLayer() = default;
 
     ImFont* textFont_ = nullptr;
+    std::vector<ImFont*> textFonts_;
     bool sdlReady_ = false;
     bool glReady_ = false;
 };

@@ -14,12 +14,18 @@ ImU32 ToImColor(Color c) {
     return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a));
 }
 
+ImFont* PickFont(const std::vector<ImFont*>& fonts, float pixels) {
+    std::vector<float> sizes;
+    for (const ImFont* font : fonts) sizes.push_back(font ? font->FontSize : 0);
+    return fonts.empty() ? nullptr : fonts[PickFontSize(sizes, pixels)];
+}
+
 void PaintText(const Text& text, const UiDrawItem& item, const UiPaintTarget& target) {
-    if (text.text.empty() || !target.font) return;
-    const float k = 1 / target.pixelsPerPoint;
     const float size = std::max(1.0f, static_cast<float>(text.fontSize) * item.scale);
-    std::vector<TextLine> lines =
-        LayOutText(*target.font, size, text.text, text.wrap, item.rect.width);
+    ImFont* font = PickFont(target.fonts, size);
+    if (text.text.empty() || !font) return;
+    const float k = 1 / target.pixelsPerPoint;
+    std::vector<TextLine> lines = LayOutText(*font, size, text.text, text.wrap, item.rect.width);
     const float height = size * static_cast<float>(lines.size());
     const int anchor = static_cast<int>(text.alignment);
     const int column = anchor % 3,
@@ -32,13 +38,18 @@ void PaintText(const Text& text, const UiDrawItem& item, const UiPaintTarget& ta
         const float x = item.rect.x + (column == 0   ? 0
                                        : column == 1 ? (item.rect.width - line.width) / 2
                                                      : item.rect.width - line.width);
-        target.list->AddText(target.font, size * k, ImVec2(x * k, y * k), color, line.begin,
-                             line.end);
+        target.list->AddText(font, size * k, ImVec2(x * k, y * k), color, line.begin, line.end);
         y += size;
     }
 }
 
 }  // namespace
+
+size_t PickFontSize(const std::vector<float>& sizes, float pixels) {
+    for (size_t n = 0; n < sizes.size(); ++n)
+        if (sizes[n] >= pixels) return n;
+    return sizes.empty() ? 0 : sizes.size() - 1;
+}
 
 std::vector<TextLine> LayOutText(const ImFont& font, float size, const std::string& text, bool wrap,
                                  float width) {

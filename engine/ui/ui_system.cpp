@@ -130,7 +130,36 @@ void Walk(const World& world, Vec2 screen, std::vector<UiDrawItem>* items, const
     }
 }
 
+// The last shown back action in drawing order under the object.
+void FindLastBackAction(GameObject& object, bool isRoot, BackAction*& found) {
+    if (!object.IsActiveInHierarchy()) return;
+    if (!isRoot)
+        if (Canvas* nested = object.GetComponent<Canvas>(); nested && !nested->IsEnabled()) return;
+    if (BackAction* action = object.GetComponent<BackAction>(); action && action->IsEnabled())
+        found = action;
+    for (Transform* child : object.GetTransform().GetChildren())
+        FindLastBackAction(child->GetGameObject(), false, found);
+}
+
 }  // namespace
+
+BackAction* UiSystem::FindBackAction() const {
+    BackAction* found = nullptr;
+    for (Canvas* canvas : RootCanvases(world_))
+        FindLastBackAction(canvas->GetGameObject(), true, found);
+    return found;
+}
+
+bool UiSystem::PressBack() {
+    BackAction* action = FindBackAction();
+    if (!action) return false;
+    action->Press();
+    return true;
+}
+
+void UiSystem::AfterUpdate(World& world) {
+    if (world.GetSystem<InputSystem>().GetBackDown()) PressBack();
+}
 
 std::vector<UiDrawItem> UiSystem::CollectDrawList() const {
     std::vector<UiDrawItem> items;

@@ -17,6 +17,7 @@
 
 #include "engine/core/ref.h"
 #include "engine/core/world.h"
+#include "engine/ui/back_action.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -71,9 +72,18 @@ public:
     // The target holding the pointer, if any.
     PointerTarget* GetHolder(int pointer) const;
 
+    // The back key: the back action of the topmost shown panel that has one
+    // (drawn last: the higher canvas, then later in the tree) presses its button.
+    // False when no shown panel has one.
+    bool PressBack();
+    // That back action, or nullptr.
+    BackAction* FindBackAction() const;
+
     // A holder switched off, deactivated, hidden with its canvas or destroyed since
     // lets its pointer go.
     void BeginFrame(World& world) override;
+    // The back key of the frame (vk::InputSystem) acts after the components' updates.
+    void AfterUpdate(World& world) override;
 
 private:
     struct Held {

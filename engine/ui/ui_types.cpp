@@ -1,6 +1,7 @@
 #include "engine/ui/ui_types.h"
 
 #include "engine/core/reflection.h"
+#include "engine/ui/back_action.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -20,6 +21,8 @@ void RegisterUiTypes() {
                                       {"LowerLeft", 6},
                                       {"LowerCenter", 7},
                                       {"LowerRight", 8}});
+    r.Enum<ScreenMatchMode>("ScreenMatchMode",
+                            {{"MatchWidthOrHeight", 0}, {"Expand", 1}, {"Shrink", 2}});
     r.Record<ButtonColors>("ButtonColors")
         .Field("normalColor", &ButtonColors::normalColor)
         .Field("pressedColor", &ButtonColors::pressedColor)
@@ -32,6 +35,7 @@ void RegisterUiTypes() {
     r.Register<Text>("Text");
     r.Register<PointerTarget>("PointerTarget");
     r.Register<Button>("Button");
+    r.Register<BackAction>("BackAction");
 }
 
 }  // namespace vk

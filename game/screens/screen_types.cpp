@@ -1,6 +1,7 @@
 #include "game/screens/screen_types.h"
 
 #include "engine/core/reflection.h"
+#include "game/screens/activity_bar.h"
 #include "game/screens/bgm_loop.h"
 #include "game/screens/gameplay_placeholder.h"
 #include "game/screens/level_selection.h"
@@ -23,6 +24,7 @@ void RegisterScreenTypes() {
     r.Register<BGMLoop>("BGMLoop");
     r.Register<ScaleAnimation>("ScaleAnimation");
     r.Register<SlideIn>("SlideIn");
+    r.Register<ActivityBar>("ActivityBar");
     r.Register<GameplayPlaceholder>("GameplayPlaceholder");
 }
 

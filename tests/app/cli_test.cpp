@@ -6,10 +6,10 @@ namespace {
 
 TEST(CommandLine, AcceptsEveryFlagInBothSpellings) {
     std::string error;
-    auto options =
-        app::ParseCommandLine({"--headless", "--seconds", "2.5", "--fps=30", "--data-dir", "/tmp/v",
-                               "--network", "carrier", "--decimal-separator", ","},
-                              error);
+    auto options = app::ParseCommandLine(
+        {"--headless", "--seconds", "2.5", "--fps=30", "--data-dir", "/tmp/v", "--network",
+         "carrier", "--decimal-separator", ",", "--window", "800x600"},
+        error);
     ASSERT_TRUE(options) << error;
     EXPECT_TRUE(options->headless);
     EXPECT_EQ(options->seconds, 2.5);
@@ -17,7 +17,10 @@ TEST(CommandLine, AcceptsEveryFlagInBothSpellings) {
     EXPECT_EQ(options->dataDir, "/tmp/v");
     EXPECT_EQ(options->network, vk::NetworkReachability::ReachableViaCarrierDataNetwork);
     EXPECT_EQ(options->decimalSeparator, ",");
+    EXPECT_EQ(options->windowWidth, 800);
+    EXPECT_EQ(options->windowHeight, 600);
     EXPECT_EQ(app::ParseCommandLine({}, error)->decimalSeparator, ".");
+    EXPECT_EQ(app::ParseCommandLine({}, error)->windowWidth, 1280);
     EXPECT_EQ(app::ParseCommandLine({"--script-help"}, error)->scriptHelp, app::ScriptHelp::Text);
     EXPECT_EQ(app::ParseCommandLine({"--script-help=markdown"}, error)->scriptHelp,
               app::ScriptHelp::Markdown);
@@ -54,6 +57,12 @@ TEST(CommandLine, BadArgumentsAreNamed) {
         {{"--screenshot", "a.png", "--seconds", "1", "--headless"},
          "--screenshot needs the window"},
         {{"--screenshot", "a.png", "--script", "s.play"}, "use the script's screenshot lines"},
+        // a window's size: two whole numbers, neither tiny nor absurd
+        {{"--window", "800"}, "--window: \"800\" is not a size"},
+        {{"--window", "800x"}, "--window: \"800x\""},
+        {{"--window", "100x600"}, "--window: \"100x600\""},
+        {{"--window", "800x-600"}, "--window: \"800x-600\""},
+        {{"--window=1e3x600"}, "--window: \"1e3x600\""},
         // the help of the play-script commands comes as text or as the doc's tables
         {{"--script-help=html"}, "--script-help: \"html\" is not markdown"},
     };

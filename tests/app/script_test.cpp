@@ -505,6 +505,9 @@ TEST_F(Script, AdsCommandsAndExpectations) {
         {"call AdCaller.LoadInterstitial\nwait 0.3\ncall AdCaller.ShowInterstitial\ntap "
          "/Canvas/Play",
          1, "lands on the test interstitial ad \"interstitial-unit\""},
+        // and the back key goes to the ad as well
+        {"call AdCaller.LoadInterstitial\nwait 0.3\ncall AdCaller.ShowInterstitial\nback", 1,
+         "back: the key goes to the test interstitial ad \"interstitial-unit\""},
         {"call AdCaller.LoadInterstitial\nwait 0.3\ncall AdCaller.ShowInterstitial\nwait 2\ntap "
          "/Canvas/Play\n"
          "expect field Counter.count 1",

@@ -1,6 +1,7 @@
 // The shipped menu scenes as a phone shows them: laid out for a 1280 x 720
 // landscape screen, readable, every button bound and reachable by a finger,
-// clear of the banners, and every reference the screens read set.
+// and every reference the screens read set. (Where the banners go, on every
+// shape of screen: screen_layout_test.cpp.)
 
 #include <gtest/gtest.h>
 
@@ -18,18 +19,8 @@ namespace {
 
 constexpr const char* kScenes[] = {"1-main-menu.json", "2-mode-selection.json",
                                    "3-level-selection.json", "4-gameplay.json"};
-// Where the ads sit on a 1280 x 720 screen: the top banner (320 x 50) in the
-// top-right corner on the menus, the custom banner (300 x 250) at the top
-// centre over panels and loading screens.
-constexpr vk::Rect kTopBanner{960, 0, 320, 50};
-constexpr vk::Rect kCustomBanner{490, 0, 300, 250};
 // The smallest text a player reads comfortably at arm's length.
 constexpr int kSmallestFont = 24;
-
-bool Overlaps(const vk::Rect& a, const vk::Rect& b) {
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
-           b.y < a.y + a.height;
-}
 
 bool Inside(const vk::Rect& inner, const vk::Rect& outer) {
     return inner.x >= outer.x - 0.01f && inner.y >= outer.y - 0.01f &&
@@ -83,9 +74,8 @@ protected:
     }
 
     // What is on screen: every drawn graphic fits it, and every button shown
-    // on the panel on top takes a touch at its centre, clear of the banners
-    // that may be up; so do the panel's texts.
-    void CheckScreen(const std::string& state, vk::GameObject& top, bool customBannerUp) {
+    // on the panel on top takes a touch at its centre.
+    void CheckScreen(const std::string& state, vk::GameObject& top) {
         SCOPED_TRACE(state);
         for (const vk::UiDrawItem& item : ui().CollectDrawList())
             EXPECT_TRUE(Inside(item.rect, {0, 0, 1280, 720}))
@@ -95,16 +85,6 @@ protected:
             const vk::Rect r = *ui().GetScreenRect(button->GetGameObject());
             EXPECT_EQ(ui().HitTest(r.GetCenter()).button, button)
                 << path << " lies under something";
-            EXPECT_FALSE(Overlaps(r, kTopBanner)) << path << " under the top banner";
-            if (customBannerUp) {
-                EXPECT_FALSE(Overlaps(r, kCustomBanner)) << path << " under the custom banner";
-            }
-        }
-        if (!customBannerUp) return;
-        for (vk::Text* text : Under<vk::Text>(top)) {
-            if (text->text.empty()) continue;
-            EXPECT_FALSE(Overlaps(*ui().GetScreenRect(text->GetGameObject()), kCustomBanner))
-                << text->GetGameObject().GetPath() << " under the custom banner";
         }
     }
 
@@ -112,20 +92,17 @@ protected:
 };
 
 TEST_P(MenuScene, EveryScreenFitsAndEveryButtonTakesItsTouch) {
-    // Gameplay may open with the custom banner still up from the level choice.
-    CheckScreen("as it opens", *World().Find("/Canvas"),
-                std::string(GetParam()) == "4-gameplay.json");
+    CheckScreen("as it opens", *World().Find("/Canvas"));
     vk::GameObject* menu = World().Find("/Canvas/MainMenuPanel");
     for (vk::GameObject* panel : Panels()) {
         if (panel == menu) {
             World().Find("/Canvas/PrivacyPolicyPanel")->SetActive(false);
             menu->SetActive(true);
-            CheckScreen("the menu", *menu, false);
+            CheckScreen("the menu", *menu);
             continue;
         }
         panel->SetActive(true);
-        // Over a panel or a loading screen the custom banner takes the top banner's place.
-        CheckScreen(panel->GetName(), *panel, true);
+        CheckScreen(panel->GetName(), *panel);
         panel->SetActive(false);
     }
 }

@@ -77,18 +77,17 @@ TEST(Splash, SceneFitsALandscapeScreen) {
         EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.width <= 1280 && r.y + r.height <= 720)
             << item.graphic->GetGameObject().GetPath();
     }
-    const vk::Rect notice =
-        *ui.GetScreenRect(*game.World().Find("/Canvas/PrivacyPolicyPanel/Notice"));
-    for (const char* part : {"Title", "Body", "VisitSite", "Accept"}) {
+    const vk::Rect notice = *ui.GetScreenRect(*game.World().Find("/Canvas/PrivacyPolicyPanel/Box"));
+    for (const char* part : {"Title", "Body", "VisitSite", "Accept", "Close"}) {
         const vk::Rect r = *ui.GetScreenRect(
-            *game.World().Find(std::string("/Canvas/PrivacyPolicyPanel/Notice/") + part));
+            *game.World().Find(std::string("/Canvas/PrivacyPolicyPanel/Box/") + part));
         EXPECT_TRUE(r.x >= notice.x && r.y >= notice.y &&
                     r.x + r.width <= notice.x + notice.width &&
                     r.y + r.height <= notice.y + notice.height)
             << part;
     }
     // While the notice is up, the loading panel's buttons lie under it and take no touch.
-    for (const char* button : {"Play", "PrivacyLink"}) {
+    for (const char* button : {"Column/Play", "PrivacyLink"}) {
         const auto* object = game.World().Find(std::string("/Canvas/LoadingPanel/") + button);
         const vk::UiSystem::Hit hit = ui.HitTest(ui.GetScreenRect(*object)->GetCenter());
         EXPECT_TRUE(hit.graphic && !hit.button) << button;

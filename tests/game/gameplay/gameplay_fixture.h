@@ -7,13 +7,21 @@
 // controller, mouse look and HUD. The shipped scene 4 is the real one; this
 // one shows what the set-up touches and nothing else.
 
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/world.h"
+#include "engine/platform/platform.h"
+#include "game/ads/mob_ads_network.h"
 #include "game/analytics/g_analytics.h"
 #include "game/gameplay/game_manager.h"
 #include "game/gameplay/ui_manager.h"
+#include "sdk/ad_simulation.h"
+#include "sdk/primary/primary_ads.h"
+#include "sdk/services.h"
 #include "tests/game/game_app.h"
 
 namespace gameplaytest {
@@ -31,6 +39,12 @@ inline constexpr std::string_view kSwitched[] = {
 struct FixtureOptions {
     bool objectsOn = true;      // every switched object's state in the scene
     bool withAxeAndGun = true;  // axe_Item and gun_Item set, or left empty
+    // The device's network at the launch.
+    vk::NetworkReachability network = vk::NetworkReachability::NotReachable;
+    int music = 0;  // Data Music: 0 on, 1 off
+    int sfx = 0;    // Data SFX
+    // Called before the scene loads (an ad manager, observers).
+    std::function<void(vk::App&)> before = nullptr;
 };
 
 inline std::string FixtureScene(const FixtureOptions& options = {}) {
@@ -58,6 +72,8 @@ inline std::string FixtureScene(const FixtureOptions& options = {}) {
   {"type": "Animator", "fields": {"parameters": [{"name": "IsJokerRunning"}, {"name": "IsJokerDie"}]}},
   {"type": "WaypointFollower", "fields": {"waypoints": ["/Joker/Post"], "speed": 0}}],
   "children": [{"name": "Post"}]},
+{"name": "MapGlow", "components": [{"type": "ParticleSystem", "fields": {"looping": true}}]},
+{"name": "GunGlow", "components": [{"type": "ParticleSystem", "fields": {"looping": true}}]},
 {"name": "ButtonSound", "components": [{"type": "AudioSource", "fields": {"clip": "click", "playOnAwake": false}}]},
 {"name": "Music", "components": [{"type": "AudioSource", "fields": {"clip": "level-music", "loop": true, "playOnAwake": false, "ignoreListenerPause": true}}]},
 {"name": "Touch", "components": [{"type": "Canvas"}]},
@@ -83,6 +99,7 @@ inline std::string FixtureScene(const FixtureOptions& options = {}) {
     "gameplayMusic": "/Music", "buttonSound": "/ButtonSound"}},
   {"type": "GameManager", "fields": {)" +
            fields + R"("Joker": "/Joker", "myMainCamera": "/MainCamera",
+    "map_GLow": "/MapGlow", "gun_Glow": "/GunGlow",
     "myPlayer": "/Player", "defaultHudScript": "/Player/Hud",
     "allLevels": [)" +
            levelRefs + R"(]}}]}
@@ -97,13 +114,65 @@ inline void LaunchAtLevel(gametest::GameApp& game, int level, const FixtureOptio
     game.UseScenes({scene, R"({"objects": [{"name": "Menu"}]})", "{\"objects\": []}",
                     "{\"objects\": []}", scene});
     auto observe = game.prepare;
-    game.prepare = [observe, level](vk::App& app) {
+    game.prepare = [observe, level, options](vk::App& app) {
         if (observe) observe(app);
         // As the splash screen would have, at the start of the run.
         game::G_Analytics::initialize();
         app.GetPrefs().SetInt("CurrentLevel", level);
+        app.GetPrefs().SetInt("Music", options.music);
+        app.GetPrefs().SetInt("SFX", options.sfx);
+        app.GetPlatform().SetReachability(options.network);
+        if (options.before) options.before(app);
     };
     game.Launch();
+}
+
+// An ad manager in the scene from the start, holding both banner views as
+// after its preload (its units "top" and "custom"), and what the SDKs were
+// asked: "Show top", "Hide custom", "Create top" (a reload), "Destroy top",
+// "Secondary show Interstitial_Android" (the secondary network is up after
+// 0.2 s).
+struct AdWatch {
+    std::map<std::string, std::string> views;
+    std::vector<std::string> calls;
+
+    std::function<void(vk::App&)> Install() {
+        return [this](vk::App& app) {
+            auto& ads =
+                app.GetWorld().CreateObject("AdManager").AddComponent<game::MobAdsNetwork>();
+            ads.Admob_Banner = "top";
+            ads.Admob_Custom_Banner = "custom";
+            // Without its consent controller the manager starts no network
+            // itself: the secondary one is up 0.2 s in, as after consent.
+            sdk::Services::Get().secondary->Initialize("5628411", true, &ads);
+            sdk::Services::Get().adSimulation->SetObserver([this](const sdk::SdkNote& note) {
+                if (note.kind != sdk::SdkNote::Kind::Call) return;
+                if (note.name == "BannerView.Create") {
+                    views[note.args[0].second] = note.args[1].second;
+                    calls.push_back("Create " + note.args[1].second);
+                } else if (note.name == "BannerView.Show" || note.name == "BannerView.Hide" ||
+                           note.name == "BannerView.Destroy") {
+                    calls.push_back(note.name.substr(11) + " " + views[note.args[0].second]);
+                } else if (std::string_view(note.sdk) == "secondary" && note.name == "Show") {
+                    calls.push_back("Secondary show " + note.args[0].second);
+                }
+            });
+            sdk::PrimaryAds& primary = *sdk::Services::Get().primary;
+            ads.bannerView =
+                primary.CreateBannerView("top", sdk::AdSize::Banner, sdk::AdPosition::Top);
+            ads.customBannerView = primary.CreateBannerView("custom", sdk::AdSize::MediumRectangle,
+                                                            sdk::AdPosition::TopLeft);
+        };
+    }
+    std::string Calls() const {
+        std::string out;
+        for (const std::string& call : calls) out += (out.empty() ? "" : ", ") + call;
+        return out;
+    }
+};
+
+inline game::UIManager& Hud() {
+    return *game::UIManager::instance;
 }
 
 inline vk::GameObject& Object(gametest::GameApp& game, std::string_view path) {

@@ -3,7 +3,6 @@
 #include "engine/core/reflection.h"
 #include "game/screens/activity_bar.h"
 #include "game/screens/bgm_loop.h"
-#include "game/screens/gameplay_placeholder.h"
 #include "game/screens/level_selection.h"
 #include "game/screens/main_menu_manager.h"
 #include "game/screens/mode_selection.h"
@@ -25,7 +24,6 @@ void RegisterScreenTypes() {
     r.Register<ScaleAnimation>("ScaleAnimation");
     r.Register<SlideIn>("SlideIn");
     r.Register<ActivityBar>("ActivityBar");
-    r.Register<GameplayPlaceholder>("GameplayPlaceholder");
 }
 
 }  // namespace game

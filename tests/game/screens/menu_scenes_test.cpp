@@ -18,7 +18,7 @@
 namespace {
 
 constexpr const char* kScenes[] = {"1-main-menu.json", "2-mode-selection.json",
-                                   "3-level-selection.json", "4-gameplay.json"};
+                                   "3-level-selection.json"};
 // The smallest text a player reads comfortably at arm's length.
 constexpr int kSmallestFont = 24;
 
@@ -135,8 +135,7 @@ TEST_P(MenuScene, EveryReferenceIsSet) {
         for (const auto& component : root->GetAllComponents()) {
             const vk::TypeInfo& type = component->GetType();
             const std::string name = type.name;
-            if (name != "MainMenuManager" && name != "ModeSelection" && name != "LevelSelection" &&
-                name != "GameplayPlaceholder")
+            if (name != "MainMenuManager" && name != "ModeSelection" && name != "LevelSelection")
                 continue;
             ++screens;
             for (const vk::FieldInfo& field : type.fields) {

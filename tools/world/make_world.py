@@ -95,14 +95,14 @@ def kinematic():
 MATERIALS = {
     "brick": ("brick", "#ffffff", 2.0),
     "brick-dark": ("brick", "#b9a9a0", 2.0),
-    "plaster": ("plaster", "#fff8ec", 2.5),
+    "plaster": ("plaster", "#fff4e0", 2.5),
     "plaster-blue": ("plaster", "#dfe9f2", 2.5),
     "plaster-green": ("plaster", "#e4efd8", 2.5),
     "wood": ("wood", "#ffffff", 2.0),
     "wood-dark": ("wood", "#a88a70", 2.0),
-    "tiles": ("tiles", "#ffffff", 1.2),
+    "tiles": ("tiles", "#d6d2ca", 1.2),
     "grass": ("grass", "#ffffff", 4.0),
-    "gravel": ("gravel", "#ffffff", 3.0),
+    "gravel": ("gravel", "#e6e2da", 1.6),
     "metal": ("metal", "#ffffff", 1.5),
     "metal-dark": ("metal", "#7a8088", 1.5),
     "roof": ("roof", "#ffffff", 2.0),
@@ -130,63 +130,79 @@ def deco(name, pos, size, material, yaw=0, **extra):
     return mat_look(name, pos, size, material, [0, yaw, 0], **extra)
 
 
-def wall_x(name, z, x0, x1, gaps=(), material="brick", h=WALL_H, t=WALL_T, inner=None):
-    """A wall along x at z from x0 to x1, with doorways (centre x, width)."""
+def face(name, pos, width, height, material, yaw, depth=0.01, **extra):
+    """A box whose +z face is the one that shows: the box mesh maps a
+    texture's rows along x and its columns along y on that face only, so
+    walls turn to show it (outwards, and a second one inwards)."""
+    tex, tint, metres = MATERIALS[material]
+    return look(name, pos, [width, height, depth], "Box", tint, tex, [max(0.5, width / metres),
+                                                                      max(0.5, height / metres)],
+                [0, yaw, 0], **extra)
+
+
+def wall_seg(name, centre, length, h, t, out_yaw, outer, inner):
+    """One piece of wall: its collider, the outer face and the inner one."""
+    return obj(name, centre, [0, out_yaw, 0], None, [box_collider([length, h, t])], [
+        face("Look", None, length, h, outer, 0, t),
+        face("Inside", [0, 0, -(t / 2 + 0.006)], length, h, inner, 180)])
+
+
+def wall(name, along_x, at, a0, a1, gaps, material, h, t, inner):
+    # inner: (material, side) with side +1 when the room lies towards +z
+    # (+x); the outer face looks the other way. None: the same both sides.
+    inner_mat, side = inner if inner else (material, -1)
+    if along_x:
+        yaw = 0 if side < 0 else 180
+    else:
+        yaw = 90 if side < 0 else -90
     parts = []
     cuts = sorted((c - w / 2, c + w / 2) for c, w in gaps)
-    start = x0
+    start = a0
     n = 0
-    for a, b in cuts + [(x1, x1)]:
+
+    def centre(mid, y):
+        return [mid, y, at] if along_x else [at, y, mid]
+
+    for a, b in cuts + [(a1, a1)]:
         if a - start > 0.01:
-            parts.append(solid(f"{name}{n}", [(start + a) / 2, h / 2, z], [a - start, h, t], material))
+            parts.append(wall_seg(f"{name}{n}", centre((start + a) / 2, h / 2), a - start, h, t, yaw,
+                                  material, inner_mat))
             n += 1
         if b > a:
-            parts.append(solid(f"{name}Lintel{n}", [(a + b) / 2, (DOOR_H + h) / 2, z],
-                               [b - a, h - DOOR_H, t], material))
+            parts.append(wall_seg(f"{name}Lintel{n}", centre((a + b) / 2, (DOOR_H + h) / 2), b - a,
+                                  h - DOOR_H, t, yaw, material, inner_mat))
             n += 1
         start = b
-    if inner:
-        parts += [deco(f"{p['name']}Inner", [p["transform"]["position"][0], p["transform"]["position"][1],
-                                             z + inner[1] * (t / 2 + 0.01)],
-                       [p["components"][0]["fields"]["size"][0], p["components"][0]["fields"]["size"][1], 0.02],
-                       inner[0]) for p in list(parts)]
     return parts
+
+
+def wall_x(name, z, x0, x1, gaps=(), material="brick", h=WALL_H, t=WALL_T, inner=None):
+    """A wall along x at z from x0 to x1, with doorways (centre x, width)."""
+    return wall(name, True, z, x0, x1, gaps, material, h, t, inner)
 
 
 def wall_z(name, x, z0, z1, gaps=(), material="brick", h=WALL_H, t=WALL_T, inner=None):
     """A wall along z at x from z0 to z1, with doorways (centre z, width)."""
-    parts = []
-    cuts = sorted((c - w / 2, c + w / 2) for c, w in gaps)
-    start = z0
-    n = 0
-    for a, b in cuts + [(z1, z1)]:
-        if a - start > 0.01:
-            parts.append(solid(f"{name}{n}", [x, h / 2, (start + a) / 2], [t, h, a - start], material))
-            n += 1
-        if b > a:
-            parts.append(solid(f"{name}Lintel{n}", [x, (DOOR_H + h) / 2, (a + b) / 2],
-                               [t, h - DOOR_H, b - a], material))
-            n += 1
-        start = b
-    if inner:
-        parts += [deco(f"{p['name']}Inner", [x + inner[1] * (t / 2 + 0.01), p["transform"]["position"][1],
-                                             p["transform"]["position"][2]],
-                       [0.02, p["components"][0]["fields"]["size"][1], p["components"][0]["fields"]["size"][2]],
-                       inner[0]) for p in list(parts)]
-    return parts
+    return wall(name, False, x, z0, z1, gaps, material, h, t, inner)
 
 
 def roof(name, x0, x1, z0, z1, material="roof", y=WALL_H):
-    """A slab over a building, on the layer the minimap camera leaves out."""
+    """A slab over a building and a plain ceiling under it, both on the layer
+    the minimap camera leaves out."""
     over = 0.4
-    size = [x1 - x0 + 2 * over, 0.25, z1 - z0 + 2 * over]
-    o = deco(name, [(x0 + x1) / 2, y + 0.125, (z0 + z1) / 2], size, material)
-    o["layer"] = LAYER_ROOF
-    return o
+    cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
+    tiles = deco("Tiles", [cx, y + 0.125, cz], [x1 - x0 + 2 * over, 0.25, z1 - z0 + 2 * over], material)
+    ceiling = deco("Ceiling", [cx, y - 0.01, cz], [x1 - x0, 0.02, z1 - z0], "plaster")
+    for o in (tiles, ceiling):
+        o["layer"] = LAYER_ROOF
+    return obj(name, children=[tiles, ceiling], layer=LAYER_ROOF)
 
 
 def floor(name, x0, x1, z0, z1, material, y=0.01):
-    return deco(name, [(x0 + x1) / 2, y, (z0 + z1) / 2], [x1 - x0, 0.02, z1 - z0], material)
+    # A box's top face runs the texture's rows along z and its columns along x.
+    tex, tint, metres = MATERIALS[material]
+    return look(name, [(x0 + x1) / 2, y, (z0 + z1) / 2], [x1 - x0, 0.02, z1 - z0], "Box", tint, tex,
+                [(z1 - z0) / metres, (x1 - x0) / metres])
 
 
 def door_leaf(width, material="wood-dark", tag=None):
@@ -451,7 +467,8 @@ def path_prefab():
         ("YardToCage", [22, 0.012, -18], [4.4, 0.02, 2.4]),
     ]
     for name, pos, size in strips:
-        c.append(deco(name, pos, size, "gravel"))
+        c.append(floor(name, pos[0] - size[0] / 2, pos[0] + size[0] / 2, pos[2] - size[2] / 2, pos[2] + size[2] / 2,
+                       "gravel", pos[1]))
     # The map, where the footprints from the house end: tagged "Map", named
     # "Map-Item" (the name the game looks for when it is dropped from the bag).
     c.append(obj("MapStand", None, None, None, None, [crate("Crate", [-8, -3.4], 0.7, 15)]))
@@ -635,8 +652,8 @@ def fence_run(name, pos, length, yaw):
         x = -length / 2 + length * i / (posts - 1)
         kids.append(mat_look(f"Post{i}", [x, h / 2, 0], [0.16, h, 0.16], "metal-dark"))
     # The bars between the posts, drawn as one see-through mesh of stripes.
-    kids.append(look("Bars", [0, h / 2, 0], [length, h, 0.04], color="#5a6068c0", texture="metal",
-                     tscale=[length * 3, 1]))
+    kids.append(look("Bars", [0, h / 2, 0], [length, h, 0.04], color="#8a9098fe", texture="bars",
+                     tscale=[length * 4, 1]))
     return obj(name, pos, [0, yaw, 0], None, [box_collider([length, h, 0.2], center=[0, h / 2, 0])], kids)
 
 
@@ -686,7 +703,7 @@ def cage_room_prefab():
                  [{"type": "SwingingDoor", "fields": {"openAngle": 90}}], [door_leaf(DOOR_W, "metal")]))
     # The cage: closed for good in one form, openable in the other, whose door
     # is named "Cage" and opens with the cage-lock key.
-    c.append(obj("SimpleCage", None, None, None, None, [cage_bars("Bars", cx, cz, side, h)], active=False))
+    c.append(obj("SimpleCage", None, None, None, None, [cage_bars("Bars", cx, cz, side, h)]))
     chinge = [cx - side / 2, 0, cz - side / 2]
     cage_door = obj("Cage", chinge, [0, -90, 0], None,
                     [{"type": "KeyDoor", "fields": {"keyType": "cage-lock", "useUpKey": True,
@@ -712,14 +729,14 @@ def cage_room_prefab():
 def environment():
     x0, x1, z0, z1 = -45, 45, -30, 30
     c = [
-        obj("Sun", None, [48, -35, 0], None, [{"type": "Light", "fields": {"color": "#fff1d8", "intensity": 1.05}}]),
-        obj("Fill", None, [25, 145, 0], None, [{"type": "Light", "fields": {"color": "#a8c4ff", "intensity": 0.35}}]),
+        obj("Sun", None, [48, -35, 0], None, [{"type": "Light", "fields": {"color": "#fff1d8", "intensity": 0.85}}]),
+        obj("Fill", None, [25, 145, 0], None, [{"type": "Light", "fields": {"color": "#b8c8f0", "intensity": 0.45}}]),
         obj("Settings", components=[{"type": "RenderSettings", "fields": {
-            "ambientLight": "#6b7486", "fog": True, "fogColor": "#b8d4ec", "fogStartDistance": 30,
+            "ambientLight": "#747c8c", "fog": True, "fogColor": "#b8d4ec", "fogStartDistance": 30,
             "fogEndDistance": 140}}]),
         obj("Ground", [0, -0.5, 0], None, None, [box_collider([x1 - x0 + 20, 1, z1 - z0 + 20])],
-            [look("Look", None, [x1 - x0 + 20, 1, z1 - z0 + 20], color="#ffffff", texture="grass",
-                  tscale=[27, 20])]),
+            [look("Look", None, [x1 - x0 + 20, 1, z1 - z0 + 20], color="#e4ecd8", texture="grass",
+                  tscale=[(z1 - z0 + 20) / 4, (x1 - x0 + 20) / 4])]),
     ]
     # A hedge round the whole world, and hills beyond it in the haze.
     hedge = []
@@ -740,9 +757,9 @@ def environment():
              (-2, 3), (26, -28), (42, -28), (-43, 27)]
     c.append(obj("Trees", children=[tree(f"Tree{i}", x, z, 4 + (i % 3) * 0.8, 2.6 + (i % 2) * 0.8)
                                     for i, (x, z) in enumerate(trees)]))
-    bushes = [(-30.6, -11), (-30.6, -17), (-30.8, 15.8), (-30.8, 20.2), (10, 4.6), (16, 4.6),
-              (-10, -5.6), (-5, -4.6), (21.4, -15), (21.4, -21)]
-    c.append(obj("Bushes", children=[bush(f"Bush{i}", x, z, 1.0 + (i % 3) * 0.3)
+    bushes = [(-29.1, -11), (-29.1, -17), (-29.3, 15.6), (-29.3, 20.4), (9.6, 5.0), (16.4, 5.0),
+              (-10, -5.6), (-5, -4.6), (21.8, -14.6), (21.8, -21.4)]
+    c.append(obj("Bushes", children=[bush(f"Bush{i}", x, z, 0.9 + (i % 3) * 0.2)
                                      for i, (x, z) in enumerate(bushes)]))
     return obj("Environment", children=c)
 

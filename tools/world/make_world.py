@@ -375,7 +375,7 @@ def joker_prefab():
 def guard_prefab():
     extras = [look("Belt", [0, 0.9, 0], [0.52, 0.08, 0.32], color="#20242a"),
               look("Baton", [0.36, 0.85, 0.05], [0.05, 0.25, 0.05], "Cylinder", "#20242a")]
-    return obj("Guard", layer=LAYER_JOKER, components=[
+    return obj("Guard", components=[
         animator(["walking"], [("GuardWalk", "walking")], "GuardIdle"),
         {"type": "NavMeshAgent", "fields": {"speed": 1.5, "radius": 0.35, "height": 1.8, "acceleration": 8}},
         {"type": "WaypointFollower", "fields": {"waypoints": ["."], "speed": 1.5, "walkBool": "walking"}},

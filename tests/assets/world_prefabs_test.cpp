@@ -1,0 +1,155 @@
+// The gameplay world's prefabs, placed as the world demo places them: every
+// object that assets/prefabs/world/README.md promises the game is there with
+// its tag, layer and starting state, and the doors behave as the game needs.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/anim/animator.h"
+#include "engine/core/game_object.h"
+#include "engine/engine_types.h"
+#include "engine/scene/scene_file.h"
+#include "kits/fps/swinging_door.h"
+#include "kits/kit_types.h"
+#include "tests/support/world_context.h"
+
+namespace {
+
+const std::string kSource = VESSIK_SOURCE_DIR;
+
+class WorldPrefabs : public ::testing::Test, public vktest::WorldContext {
+protected:
+    void SetUp() override {
+        vk::RegisterEngineTypes();
+        vk::RegisterKitTypes();
+        std::vector<vk::SceneError> errors;
+        file_ = vk::SceneFile::Load(kSource + "/assets/demo/world-demo.json",
+                                    kSource + "/assets/prefabs", errors);
+        ASSERT_TRUE(file_) << (errors.empty() ? "" : errors[0].ToString());
+        file_->Instantiate(world);
+    }
+
+    vk::GameObject& Get(const std::string& path) {
+        vk::GameObject* o = world.Find(path);
+        if (!o) throw std::runtime_error("no " + path);
+        return *o;
+    }
+
+    std::unique_ptr<vk::SceneFile> file_;
+};
+
+struct Row {
+    std::string field, path, tag, layer, start;
+};
+
+// The README's table of references: `| field | path | tag | layer | start | what |`.
+std::vector<Row> ReadmeRows() {
+    std::ifstream in(kSource + "/assets/prefabs/world/README.md");
+    std::vector<Row> rows;
+    std::string line;
+    auto unquote = [](std::string s) {
+        std::string out;
+        for (char c : s)
+            if (c != '`') out += c;
+        while (!out.empty() && out.front() == ' ') out.erase(out.begin());
+        while (!out.empty() && out.back() == ' ') out.pop_back();
+        return out;
+    };
+    while (std::getline(in, line)) {
+        std::vector<std::string> cells;
+        std::stringstream s(line);
+        std::string cell;
+        while (std::getline(s, cell, '|')) cells.push_back(unquote(cell));
+        // A row of the references table: its path cell is a path from the scene's roots.
+        if (cells.size() < 7 || cells[2].empty() || cells[2][0] != '/') continue;
+        rows.push_back({cells[1], cells[2], cells[3], cells[4], cells[5]});
+    }
+    return rows;
+}
+
+TEST_F(WorldPrefabs, EveryObjectTheReadmeListsIsThereAsItSays) {
+    const std::vector<Row> rows = ReadmeRows();
+    ASSERT_GE(rows.size(), 40u) << "the README's table was not read";
+    for (const Row& row : rows) {
+        // "/World/Levels/Level0 … Level9" stands for the ten of them.
+        std::vector<std::string> paths{row.path};
+        const size_t dots = row.path.find(" … ");
+        if (dots != std::string::npos) {
+            paths.clear();
+            const std::string stem = row.path.substr(0, dots - 1);
+            for (int n = 0; n < 10; ++n) paths.push_back(stem + std::to_string(n));
+        }
+        for (const std::string& path : paths) {
+            const vk::GameObject* o = world.Find(path);
+            ASSERT_NE(o, nullptr) << row.field << ": no " << path;
+            EXPECT_EQ(o->GetTag(), row.tag) << row.field << " " << path;
+            EXPECT_EQ(std::to_string(o->GetLayer()), row.layer) << row.field << " " << path;
+            EXPECT_EQ(o->IsActiveSelf() ? "on" : "off", row.start) << row.field << " " << path;
+        }
+    }
+}
+
+TEST_F(WorldPrefabs, TheCharactersAnimatorsKnowTheBoolsTheGameSets) {
+    struct Case {
+        const char* path;
+        std::vector<std::string> bools;
+    };
+    const Case cases[] = {
+        // The Joker: the chase and the death, and its follower's walk.
+        {"/World/JokerHome/JokerData/Joker", {"IsJokerRunning", "IsJokerDie", "walking"}},
+        // The chasing guard.
+        {"/World/PrisonYard/ChasingGuard", {"IsRunning", "IsDie"}},
+        // The child.
+        {"/World/CageRoom/Kid", {"Look"}},
+    };
+    for (const Case& c : cases) {
+        vk::Animator* animator = Get(c.path).GetComponent<vk::Animator>();
+        ASSERT_NE(animator, nullptr) << c.path;
+        // Each bool set on its own selects a state of its own, named for the motion.
+        const std::string idle = animator->GetCurrentState();
+        for (const std::string& name : c.bools) {
+            animator->SetBool(name, true);
+            EXPECT_TRUE(animator->GetBool(name)) << c.path << " has no bool " << name;
+            EXPECT_NE(animator->GetCurrentState(), idle) << c.path << " " << name;
+            animator->SetBool(name, false);
+        }
+    }
+}
+
+TEST_F(WorldPrefabs, TheInsideDoorsLockedFormLocksItsDoorAsItComesOn) {
+    auto& locked = Get("/World/JokerHome/InsideDoorLocked");
+    auto* door = Get("/World/JokerHome/InsideDoorLocked/Door").GetComponent<vk::SwingingDoor>();
+    ASSERT_NE(door, nullptr);
+    Frames(2);
+    EXPECT_FALSE(door->IsExternallyLocked()) << "off, it is nobody's business";
+    // The game switches the locked form on in level 3 (and the open one off).
+    locked.SetActive(true);
+    Get("/World/JokerHome/InsideDoorUnlocked").SetActive(false);
+    Frames(2);
+    EXPECT_TRUE(door->IsExternallyLocked());
+    EXPECT_EQ(&locked.GetTransform().GetChild(0)->GetGameObject(), &door->GetGameObject())
+        << "the door is the form's first child";
+}
+
+TEST_F(WorldPrefabs, TheCageRoomDoorOpensToWhereTheGuardCutsceneSetsIt) {
+    // A player opening it swings it to 180 degrees about y, the rotation the
+    // end of the guard cutscene gives it outright.
+    auto& object = Get("/World/CageRoom/KidCageRoomDoor");
+    auto* door = object.GetComponent<vk::SwingingDoor>();
+    ASSERT_NE(door, nullptr);
+    Frames(1);
+    door->Open();
+    vktest::WorldContext::Run(1);
+    const vk::Vec3 forward = object.GetTransform().GetForward();
+    const vk::Vec3 at180 = vk::Euler(0, 180, 0) * vk::Vec3{0, 0, 1};
+    EXPECT_NEAR(forward.x, at180.x, 1e-3);
+    EXPECT_NEAR(forward.z, at180.z, 1e-3);
+}
+
+}  // namespace

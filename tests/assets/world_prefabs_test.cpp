@@ -14,6 +14,8 @@
 #include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
 #include "engine/engine_types.h"
+#include "engine/nav/nav_bake.h"
+#include "engine/nav/nav_mesh_surface.h"
 #include "engine/scene/scene_file.h"
 #include "kits/fps/swinging_door.h"
 #include "kits/kit_types.h"
@@ -150,6 +152,18 @@ TEST_F(WorldPrefabs, TheCageRoomDoorOpensToWhereTheGuardCutsceneSetsIt) {
     const vk::Vec3 at180 = vk::Euler(0, 180, 0) * vk::Vec3{0, 0, 1};
     EXPECT_NEAR(forward.x, at180.x, 1e-3);
     EXPECT_NEAR(forward.z, at180.z, 1e-3);
+}
+
+TEST_F(WorldPrefabs, TheBakedNavigationMeshIsTheWorldsOwn) {
+    // The world's surface reads assets/navmesh/world.bin; a change to the
+    // world's colliders or its surface's settings makes it stale.
+    auto* surface = Get("/World/NavMesh").GetComponent<vk::NavMeshSurface>();
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface->bakedMesh, "world");
+    EXPECT_EQ(vk::CheckBakedNavMesh(world, kSource + "/assets/navmesh/world.bin"),
+              vk::BakedNavMesh::kFresh)
+        << "assets/navmesh/world.bin is stale: run build/dev/vessik_bake_navmesh "
+           "assets/demo/world-demo.json assets/navmesh/world.bin";
 }
 
 }  // namespace

@@ -703,7 +703,10 @@ def cage_room_prefab():
                  [{"type": "SwingingDoor", "fields": {"openAngle": 90}}], [door_leaf(DOOR_W, "metal")]))
     # The cage: closed for good in one form, openable in the other, whose door
     # is named "Cage" and opens with the cage-lock key.
-    c.append(obj("SimpleCage", None, None, None, None, [cage_bars("Bars", cx, cz, side, h)]))
+    # Both forms are left out of the navigation mesh (the levels switch them,
+    # and the mesh baked ahead is one for all); the cage is no place to walk.
+    no_nav = {"type": "NavMeshModifier", "fields": {"mode": "Ignore"}}
+    c.append(obj("SimpleCage", None, None, None, [no_nav], [cage_bars("Bars", cx, cz, side, h)]))
     chinge = [cx - side / 2, 0, cz - side / 2]
     cage_door = obj("Cage", chinge, [0, -90, 0], None,
                     [{"type": "KeyDoor", "fields": {"keyType": "cage-lock", "useUpKey": True,
@@ -713,7 +716,7 @@ def cage_room_prefab():
                          [look(f"Bar{i}", [-side / 2 + side * i / 11, 0, 0], [0.05, h / 2, 0.05], "Cylinder",
                                "#b0b6be", "metal") for i in range(12)] +
                          [look("Lock", [side / 2 - 0.2, 0, -0.08], [0.14, 0.18, 0.08], color="#c8a040")])])
-    c.append(obj("OpenCloseCage", None, None, None, None,
+    c.append(obj("OpenCloseCage", None, None, None, [no_nav],
                  [cage_bars("Bars", cx, cz, side, h, open_side=True), cage_door], active=False))
     c.append({"prefab": "world/kid", "transform": {"position": [cx + 0.3, 0, cz], "rotation": [0, -90, 0]}})
     c.append(table("KeyTable", [27, 0, -11.2], 1.2, 0.7))
@@ -852,7 +855,7 @@ def world_prefab():
         environment(),
         obj("NavMesh", components=[{"type": "NavMeshSurface", "fields": {
             "agentRadius": 0.35, "agentHeight": 1.8, "agentClimb": 0.3, "agentSlope": 45, "cellSize": 0.2,
-            "cellHeight": 0.1}}]),
+            "cellHeight": 0.1, "bakedMesh": "world"}}]),
         {"prefab": "world/house"},
         {"prefab": "world/store-room"},
         {"prefab": "world/path"},

@@ -107,6 +107,7 @@ MATERIALS = {
     "metal-dark": ("metal", "#7a8088", 1.5),
     "roof": ("roof", "#ffffff", 2.0),
     "fabric": ("fabric", "#ffffff", 1.0),
+    "ceiling": ("wood", "#f0dcc0", 2.4),
     "fabric-red": ("fabric", "#e89a9a", 1.0),
     "hedge": ("grass", "#7fa060", 1.5),
 }
@@ -192,7 +193,10 @@ def roof(name, x0, x1, z0, z1, material="roof", y=WALL_H):
     over = 0.4
     cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
     tiles = deco("Tiles", [cx, y + 0.125, cz], [x1 - x0 + 2 * over, 0.25, z1 - z0 + 2 * over], material)
-    ceiling = deco("Ceiling", [cx, y - 0.01, cz], [x1 - x0, 0.02, z1 - z0], "plaster")
+    # Seen from below: a box's bottom face runs the rows along x, the columns along z.
+    tex, tint, metres = MATERIALS["ceiling"]
+    ceiling = look("Ceiling", [cx, y - 0.01, cz], [x1 - x0, 0.02, z1 - z0], "Box", tint, tex,
+                   [(x1 - x0) / metres, (z1 - z0) / metres])
     for o in (tiles, ceiling):
         o["layer"] = LAYER_ROOF
     return obj(name, children=[tiles, ceiling], layer=LAYER_ROOF)

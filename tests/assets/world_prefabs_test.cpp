@@ -1,4 +1,4 @@
-// The gameplay world's prefabs, placed as the world demo places them: every
+// The gameplay world's prefabs, placed with the player as a scene would: every
 // object that assets/prefabs/world/README.md promises the game is there with
 // its tag, layer and starting state, and the doors behave as the game needs.
 
@@ -31,8 +31,10 @@ protected:
         vk::RegisterEngineTypes();
         vk::RegisterKitTypes();
         std::vector<vk::SceneError> errors;
-        file_ = vk::SceneFile::Load(kSource + "/assets/demo/world-demo.json",
-                                    kSource + "/assets/prefabs", errors);
+        // The world and the player, as the gameplay scene places them.
+        file_ = vk::SceneFile::Parse(
+            R"({"objects": [{"prefab": "world/world"}, {"prefab": "player"}]})", "world.json",
+            kSource + "/assets/prefabs", errors);
         ASSERT_TRUE(file_) << (errors.empty() ? "" : errors[0].ToString());
         file_->Instantiate(world);
     }

@@ -608,7 +608,7 @@ def prison_yard_prefab():
     routes = {
         "North": [("N0", -12, -9), ("N1", 16, -9)],
         "Middle": [("M0", -10, -16), ("M1", 6, -16), ("M2", 6, -20), ("M3", -10, -20)],
-        "South": [("S0", 16, -26), ("S1", -8, -26)],
+        "South": [("S0", 10, -26.6), ("S1", -10, -26.6)],
     }
     group = [obj("Routes", None, None, None, None, [marks(n, pts) for n, pts in routes.items()])]
     for n, pts in routes.items():

@@ -187,6 +187,26 @@ def wall_z(name, x, z0, z1, gaps=(), material="brick", h=WALL_H, t=WALL_T, inner
     return wall(name, False, x, z0, z1, gaps, material, h, t, inner)
 
 
+def windows(name, along_x, at, spots, out_sign, t=WALL_T, sill=1.0, w=1.2, h=1.1):
+    """Windows on a wall's both faces (looks only): a white frame, dark glass
+    with a cross of glazing bars. out_sign: +1 when the outside lies towards
+    +z (+x for a wall along z)."""
+    group = []
+    for i, spot in enumerate(spots):
+        for side, sign in (("Out", out_sign), ("In", -out_sign)):
+            off = sign * (t / 2 + 0.025)
+            pos = [spot, sill + h / 2, at + off] if along_x else [at + off, sill + h / 2, spot]
+            yaw = (0 if sign > 0 else 180) if along_x else (90 if sign > 0 else -90)
+            group.append(obj(f"Window{i}{side}", pos, [0, yaw, 0], None, None, [
+                look("Frame", None, [w + 0.14, h + 0.14, 0.03], color="#f4f1ea"),
+                look("Glass", [0, 0, 0.012], [w, h, 0.03], color="#3d5a78"),
+                look("Shine", [-w * 0.22, h * 0.2, 0.03], [w * 0.18, h * 0.35, 0.01], color="#7f9fc0"),
+                look("BarV", [0, 0, 0.03], [0.05, h, 0.02], color="#f4f1ea"),
+                look("BarH", [0, 0, 0.03], [w, 0.05, 0.02], color="#f4f1ea"),
+                look("Sill", [0, -h / 2 - 0.1, 0.04], [w + 0.3, 0.06, 0.12], color="#d8d2c4")]))
+    return obj(name, children=group)
+
+
 def roof(name, x0, x1, z0, z1, material="roof", y=WALL_H):
     """A slab over a building and a plain ceiling under it, both on the layer
     the minimap camera leaves out."""
@@ -417,6 +437,9 @@ def house_prefab():
     c += wall_z("East", x1, z0, z1, gaps=[(-14, DOOR_W)], material="plaster-green", inner=("plaster", -1))
     c += wall_z("Partition", -37, z0, z1, gaps=[(-12, DOOR_W)], material="plaster", t=0.15)
     c.append(roof("Roof", x0, x1, z0, z1))
+    c.append(obj("Windows", children=[
+        windows("South", True, z0, [-39.5, -33.5], -1), windows("North", True, z1, [-39.5, -33], 1),
+        windows("West", False, x0, [-14], -1)]))
     c.append(deco("Rug", [-34, 0.025, -14], [3, 0.01, 2], "fabric-red"))
     c.append(table("Table", [-33.5, 0, -16.5], 1.6, 0.9))
     c.append(solid("Sofa", [-35, 0.4, -10.1], [2.4, 0.8, 0.9], "fabric"))
@@ -441,6 +464,7 @@ def store_room_prefab():
     c += wall_z("West", x0, z0, z1, material="wood", inner=("wood-dark", 1))
     c += wall_z("East", x1, z0, z1, gaps=[(18, DOOR_W)], material="wood", inner=("wood-dark", -1))
     c.append(roof("Roof", x0, x1, z0, z1))
+    c.append(obj("Windows", children=[windows("South", True, z0, [-37, -33], -1, sill=1.3, w=1.0, h=0.8)]))
     c += [crate("Crate0", [-39.8, 15.2], 1.0, 10), crate("Crate1", [-39.6, 16.5], 0.8, -8),
           crate("Crate2", [-38.4, 15.3], 0.9, 25), crate("Crate3", [-32.5, 21], 0.9, 5)]
     c.append(solid("Shelf", [-36, 1, 21.6], [4, 2, 0.5], "wood-dark"))
@@ -515,6 +539,9 @@ def joker_home_prefab():
     c += wall_x("Inner", zi, x0, x1, gaps=[(12, DOOR_W), (30, DOOR_W)], material="plaster", t=0.2)
     c += wall_z("KitchenWall", xk, zi, z1, material="plaster", t=0.2)
     c.append(roof("Roof", x0, x1, z0, z1))
+    c.append(obj("Windows", children=[
+        windows("South", True, z0, [9, 18, 24, 30, 35], -1), windows("North", True, z1, [10, 17, 28, 35], 1),
+        windows("West", False, x0, [10, 22], -1), windows("East", False, x1, [12, 22], 1)]))
     # The main door: hinged at the doorway's west edge. The locked form is the
     # key door itself (the game turns it open); the open form stands open.
     hinge = [13 - DOOR_W / 2, 0, z0]
@@ -700,6 +727,9 @@ def cage_room_prefab():
     c += wall_z("West", x0, z0, z1, gaps=[(-18, DOOR_W)], material="brick-dark", inner=("plaster", 1))
     c += wall_z("East", x1, z0, z1, material="brick-dark", inner=("plaster", -1))
     c.append(roof("Roof", x0, x1, z0, z1))
+    c.append(obj("Windows", children=[
+        windows("South", True, z0, [28, 36], -1, sill=1.6, w=1.0, h=0.6),
+        windows("East", False, x1, [-18], 1, sill=1.6, w=1.0, h=0.6)]))
     # The room's door, hinged at the doorway's north edge. Closed it faces the
     # yard at 90 degrees about y; open (the guard cutscene's end sets it so,
     # and a player opening it swings it there) it stands at 180.

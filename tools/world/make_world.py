@@ -848,24 +848,75 @@ def levels():
     return obj("Levels", children=lv), obj("StartPoses", children=poses)
 
 
+def actor(name, looks, state):
+    """A character of a cutscene: the looks and an animator held in one state
+    (its motion), moved by the cutscene's tracks; no agent, no collider."""
+    return obj(name, components=[animator([], [], state)], children=looks)
+
+
+def walk_keys(points, speed):
+    """Keyframes walking through points at a speed, each leg facing its way:
+    [(time, [x, 0, z], [0, yaw, 0])]."""
+    keys = []
+    t = 0.0
+    for n, (x, z) in enumerate(points):
+        if n > 0:
+            px, pz = points[n - 1]
+            t += math.hypot(x - px, z - pz) / speed
+        nx, nz = points[min(n + 1, len(points) - 1)]
+        px, pz = points[max(n - 1, 0)]
+        yaw = math.degrees(math.atan2(nx - px, nz - pz))
+        keys.append((t, [x, 0, z], [0, yaw, 0]))
+    return keys
+
+
 def cutscenes():
-    def shot(name, keys, duration):
-        track = {"target": "./Camera", "keyframes": [
-            {"time": t, "position": r(p), "rotation": r(rt)} for t, p, rt in keys]}
+    def track(target, keys):
+        return {"target": target, "keyframes": [
+            {"time": r(t), "position": r(p), "rotation": r(rt)} for t, p, rt in keys]}
+
+    def scene(name, camera_keys, duration, actors=(), actor_tracks=()):
+        tracks = [track("./Camera", camera_keys)] + [track(f"./{n}", k) for n, k in actor_tracks]
         return obj(name, None, None, None, [{"type": "Timeline", "fields": {
-            "duration": duration, "tracks": [track], "wrapMode": "Hold"}}],
-                   [obj("Camera", keys[0][1], keys[0][2], None, [{"type": "Camera", "fields": {
-                       "fieldOfView": 55, "depth": 2, "backgroundColor": "#b8d4ec", "nearClipPlane": 0.1}}])],
+            "duration": duration, "tracks": tracks, "wrapMode": "Hold"}}],
+                   [obj("Camera", camera_keys[0][1], camera_keys[0][2], None, [{"type": "Camera", "fields": {
+                       "fieldOfView": 55, "depth": 2, "backgroundColor": "#b8d4ec", "nearClipPlane": 0.1,
+                       "cullingMask": -1 & ~(1 << LAYER_MAP_ONLY)}}])] + list(actors),
                    active=False)
+
+    joker_looks = humanoid("#f2efe8", "#6a3a9a", "#4a2a70", 1.05, hair="#3fbf3f",
+                           extras=[look("Smile", [0, 1.57, 0.165], [0.16, 0.03, 0.02], color="#d02838")])
+    kid_looks = humanoid("#f0c8a0", "#f2c14e", "#3a6fd0", 0.62, hair="#6a4020")
+    guard_looks = humanoid("#e0b896", "#2f4a78", "#26324a", 1.0, hat="#1d2a44")
+
+    # Level 0: the Joker carries the child out of the house, along the
+    # footprints to where the map fell, and away towards its home.
+    carried = obj("Child", [0.3, 1.05, 0.12], [0, 0, -75], None, [animator([], [], "Look")], kid_looks)
+    kidnap = walk_keys([(-29.6, -14), (-26, -10.5), (-22, -5.5), (-16, -2.6), (-9, -2.8)], 2.6)
+    # The guard of level 7 walks from the yard's gate to the child's room.
+    guard = walk_keys([(2, -8), (4, -12), (16, -17), (21, -18)], 2.6)
+    # Level 9: the child walks out of the cage, through its room's door and the yard's east gate.
+    leaving = walk_keys([(32.6, -18), (30, -18.2), (25.5, -18), (21.5, -18), (18, -15), (12, -10)], 2.5)
     return obj("Cutscenes", children=[
-        shot("KidKidnapCutscene", [(0, [-33, 1.7, -12], [8, 120, 0]), (6, [-28, 2.2, -11], [12, 100, 0]),
-                                   (10, [-14, 3, -6], [20, 110, 0])], 10),
-        shot("GuardCutscene", [(0, [2, 4, -4], [25, 180, 0]), (5, [14, -0.0 + 3, -12], [20, 120, 0]),
-                               (9, [22, 2.5, -17], [10, 90, 0])], 9),
-        shot("PickKeyCutscene", [(0, [-26, 2, 0], [15, -40, 0]), (5, [-30, 1.8, 12], [10, -60, 0]),
-                                 (8, [-32, 1.6, 16], [20, -90, 0])], 8),
-        shot("LeavingHomeCutscene", [(0, [30, 2, -16], [15, 100, 0]), (5, [26, 2.2, -18], [10, 270, 0]),
-                                     (10, [10, 5, -8], [20, 300, 0])], 10),
+        scene("KidKidnapCutscene",
+              [(0, [-25, 1.9, -17], [8, -65, 0]), (4, [-22, 2.2, -12], [12, -40, 0]),
+               (8, [-14, 2.6, -8], [14, 20, 0]), (11, [-8, 3, -8], [16, 10, 0])], 11,
+              [actor("Joker", joker_looks + [carried], "JokerWalk")], [("Joker", kidnap)]),
+        scene("GuardCutscene",
+              [(0, [0, 3.5, -3], [25, 160, 0]), (4, [8, 3, -10], [20, 130, 0]),
+               (9, [18, 2.4, -13], [15, 120, 0])], 9,
+              [actor("Guard", guard_looks, "GuardWalk")], [("Guard", guard)]),
+        scene("PickKeyCutscene",
+              [(0, [-27, 2.2, 3], [12, -20, 0]), (4, [-30, 2, 14], [15, -60, 0]),
+               (8, [-32.2, 1.7, 16.4], [30, -125, 0])], 8,
+              [actor("Key", [look("Glow", None, [0.3, 0.3, 0.3], "Sphere", "#ffe890c0")] + key_looks("#e0b040"),
+                     "Idle")],
+              [("Key", [(0, [-34, 0.9, 15], [0, 0, 0]), (4, [-34, 1.3, 15], [0, 180, 0]),
+                        (8, [-34, 1.1, 15], [0, 359, 0])])]),
+        scene("LeavingHomeCutscene",
+              [(0, [29, 2, -14], [15, 120, 0]), (5, [23, 2.2, -15.5], [12, 150, 0]),
+               (10, [8, 4, -4], [20, 130, 0])], 10,
+              [actor("Child", kid_looks, "Walk")], [("Child", leaving)]),
     ])
 
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/anim/animator.h"
+#include "engine/anim/timeline.h"
 #include "engine/core/game_object.h"
 #include "engine/engine_types.h"
 #include "engine/nav/nav_bake.h"
@@ -154,6 +155,25 @@ TEST_F(WorldPrefabs, TheCageRoomDoorOpensToWhereTheGuardCutsceneSetsIt) {
     const vk::Vec3 at180 = vk::Euler(0, 180, 0) * vk::Vec3{0, 0, 1};
     EXPECT_NEAR(forward.x, at180.x, 1e-3);
     EXPECT_NEAR(forward.z, at180.z, 1e-3);
+}
+
+TEST_F(WorldPrefabs, EachCutsceneRunsItsCourseWithinTwelveSecondsMovingItsCamera) {
+    const char* const cutscenes[] = {"KidKidnapCutscene", "GuardCutscene", "PickKeyCutscene",
+                                     "LeavingHomeCutscene"};
+    for (const char* name : cutscenes) {
+        const std::string path = std::string("/World/Cutscenes/") + name;
+        auto* timeline = Get(path).GetComponent<vk::Timeline>();
+        ASSERT_NE(timeline, nullptr) << path;
+        EXPECT_LE(timeline->duration, 12) << path;
+        vk::Transform& camera = Get(path + "/Camera").GetTransform();
+        const vk::Vec3 start = camera.GetPosition();
+        // Switched on as the game does it, it plays to its end.
+        Get(path).SetActive(true);
+        vktest::WorldContext::Run(timeline->duration + 0.5);
+        EXPECT_TRUE(timeline->HasEnded()) << path;
+        EXPECT_GT(vk::Distance(camera.GetPosition(), start), 3) << path << ": the camera stood";
+        Get(path).SetActive(false);
+    }
 }
 
 TEST_F(WorldPrefabs, TheBakedNavigationMeshIsTheWorldsOwn) {

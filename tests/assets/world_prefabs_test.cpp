@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -16,6 +17,7 @@
 #include "engine/core/game_object.h"
 #include "engine/engine_types.h"
 #include "engine/nav/nav_bake.h"
+#include "engine/nav/nav_mesh.h"
 #include "engine/nav/nav_mesh_surface.h"
 #include "engine/scene/scene_file.h"
 #include "kits/fps/swinging_door.h"
@@ -173,6 +175,42 @@ TEST_F(WorldPrefabs, EachCutsceneRunsItsCourseWithinTwelveSecondsMovingItsCamera
         EXPECT_TRUE(timeline->HasEnded()) << path;
         EXPECT_GT(vk::Distance(camera.GetPosition(), start), 3) << path << ": the camera stood";
         Get(path).SetActive(false);
+    }
+}
+
+TEST_F(WorldPrefabs, TheMeshJoinsTheHouseToEveryItemDoorVolumeAndStart) {
+    // From the house, the mesh's way ends beside each (within 1.5 m across
+    // the ground, in reach of the interact ray): the areas are one, through
+    // every doorway, whatever its door does.
+    const char* const targets[] = {
+        "/World/StoreRoom/MainDoorKey",
+        "/World/Path/Map-Item",
+        "/World/Path/Key",
+        "/World/JokerHome/Torch",
+        "/World/JokerHome/BedRoomKey",
+        "/World/JokerHome/ElectricGun",
+        "/World/PrisonYard/Axe",
+        "/World/CageRoom/CageLockKey",
+        "/World/Levels/Level1/Stick",
+        "/World/Levels/Level1/PickKeyTrigger",
+        "/World/Levels/Level5/CageRoomTrigger",
+        "/World/JokerHome/MainDoorLocked/Leaf",
+        "/World/JokerHome/InsideDoorLocked/Door/Leaf",
+        "/World/CageRoom/KidCageRoomDoor/Leaf",
+        "/World/CageRoom/OpenCloseCage/Cage/Leaf",
+        "/World/JokerHome/JokerData/Route/P2",
+    };
+    std::vector<std::string> all(std::begin(targets), std::end(targets));
+    for (int n = 0; n < 10; ++n) all.push_back("/World/StartPoses/Level" + std::to_string(n));
+    const vk::Vec3 house = Get("/World/StartPoses/Level0").GetTransform().GetPosition();
+    for (const std::string& path : all) {
+        vk::Vec3 to = Get(path).GetTransform().GetPosition();
+        to.y = 0;  // the floor under it, not a table's top
+        std::vector<vk::Vec3> corners;
+        ASSERT_TRUE(vk::NavMesh::CalculatePath(world, house, to, corners)) << path;
+        const vk::Vec3 end = corners.back();
+        EXPECT_LT(std::hypot(end.x - to.x, end.z - to.z), 1.5f)
+            << path << ": the way ends at " << end.x << ", " << end.z;
     }
 }
 

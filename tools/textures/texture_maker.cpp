@@ -269,12 +269,27 @@ vk::Pixels Bars() {
     });
 }
 
+// A window: a white frame, two by two panes of dark glass with a soft
+// reflection across them, white glazing bars between.
+vk::Pixels Window() {
+    return Draw(64, [](int x, int y, float&) {
+        const Rgb white = Hex(0xf4f1ea);
+        if (x < 5 || y < 5 || x > 58 || y > 58) return white;
+        if ((x >= 30 && x <= 33) || (y >= 30 && y <= 33)) return Scale(white, 0.95f);
+        // A band of sky reflected across the glass, falling to the right.
+        const int band = x + y;
+        Rgb glass = Mix(Hex(0x2e4a66), Hex(0x4a6a8a), static_cast<float>(y) / 64.0f);
+        if (band > 40 && band < 56) glass = Mix(glass, Hex(0xa8c4dc), 0.45f);
+        return glass;
+    });
+}
+
 }  // namespace
 
 std::vector<Texture> MakeTextures() {
-    return {{"brick", Brick()},   {"plaster", Plaster()}, {"wood", Wood()},   {"tiles", Tiles()},
-            {"grass", Grass()},   {"gravel", Gravel()},   {"metal", Metal()}, {"roof", Roof()},
-            {"fabric", Fabric()}, {"bars", Bars()}};
+    return {{"brick", Brick()},   {"plaster", Plaster()}, {"wood", Wood()},    {"tiles", Tiles()},
+            {"grass", Grass()},   {"gravel", Gravel()},   {"metal", Metal()},  {"roof", Roof()},
+            {"fabric", Fabric()}, {"bars", Bars()},       {"window", Window()}};
 }
 
 }  // namespace vktools

@@ -16,7 +16,7 @@ struct Texture {
     vk::Pixels pixels;
 };
 
-// brick, plaster, wood, tiles, grass, gravel, metal, roof, fabric, bars.
+// brick, plaster, wood, tiles, grass, gravel, metal, roof, fabric, bars, window.
 std::vector<Texture> MakeTextures();
 
 }  // namespace vktools

@@ -141,6 +141,13 @@ def face(name, pos, width, height, material, yaw, depth=0.01, **extra):
                 [0, yaw, 0], **extra)
 
 
+def sheet(name, pos, width, height, yaw, color, texture, tscale):
+    """A one-sided upright picture facing +z turned by yaw: the Plane mesh
+    stood up, so the texture runs upright and its back is not drawn (bars
+    seen through from both sides take two, back to back)."""
+    return look(name, pos, [width / 10, 1, height / 10], "Plane", color, texture, tscale, [90, yaw, 0])
+
+
 def wall_seg(name, centre, length, h, t, out_yaw, outer, inner):
     """One piece of wall: its collider, the outer face and the inner one."""
     return obj(name, centre, [0, out_yaw, 0], None, [box_collider([length, h, t])], [
@@ -188,22 +195,17 @@ def wall_z(name, x, z0, z1, gaps=(), material="brick", h=WALL_H, t=WALL_T, inner
 
 
 def windows(name, along_x, at, spots, out_sign, t=WALL_T, sill=1.0, w=1.2, h=1.1):
-    """Windows on a wall's both faces (looks only): a white frame, dark glass
-    with a cross of glazing bars. out_sign: +1 when the outside lies towards
-    +z (+x for a wall along z)."""
+    """Windows on a wall's both faces (looks only, one box a face, the
+    window texture). out_sign: +1 when the outside lies towards +z (+x for a
+    wall along z)."""
     group = []
     for i, spot in enumerate(spots):
         for side, sign in (("Out", out_sign), ("In", -out_sign)):
-            off = sign * (t / 2 + 0.025)
+            off = sign * (t / 2 + 0.02)
             pos = [spot, sill + h / 2, at + off] if along_x else [at + off, sill + h / 2, spot]
             yaw = (0 if sign > 0 else 180) if along_x else (90 if sign > 0 else -90)
-            group.append(obj(f"Window{i}{side}", pos, [0, yaw, 0], None, None, [
-                look("Frame", None, [w + 0.14, h + 0.14, 0.03], color="#f4f1ea"),
-                look("Glass", [0, 0, 0.012], [w, h, 0.03], color="#3d5a78"),
-                look("Shine", [-w * 0.22, h * 0.2, 0.03], [w * 0.18, h * 0.35, 0.01], color="#7f9fc0"),
-                look("BarV", [0, 0, 0.03], [0.05, h, 0.02], color="#f4f1ea"),
-                look("BarH", [0, 0, 0.03], [w, 0.05, 0.02], color="#f4f1ea"),
-                look("Sill", [0, -h / 2 - 0.1, 0.04], [w + 0.3, 0.06, 0.12], color="#d8d2c4")]))
+            group.append(look(f"Window{i}{side}", pos, [w, h, 0.03], color="#ffffff", texture="window",
+                              rot=[0, yaw, 0]))
     return obj(name, children=group)
 
 
@@ -219,7 +221,8 @@ def roof(name, x0, x1, z0, z1, material="roof", y=WALL_H):
                    [(x1 - x0) / metres, (z1 - z0) / metres])
     for o in (tiles, ceiling):
         o["layer"] = LAYER_ROOF
-    return obj(name, children=[tiles, ceiling], layer=LAYER_ROOF)
+    # The ceiling first: from inside, the tiles behind it then fail the depth test.
+    return obj(name, children=[ceiling, tiles], layer=LAYER_ROOF)
 
 
 def floor(name, x0, x1, z0, z1, material, y=0.01):
@@ -683,38 +686,30 @@ def fence_run(name, pos, length, yaw):
         x = -length / 2 + length * i / (posts - 1)
         kids.append(mat_look(f"Post{i}", [x, h / 2, 0], [0.16, h, 0.16], "metal-dark"))
     # The bars between the posts, drawn as one see-through mesh of stripes.
-    kids.append(look("Bars", [0, h / 2, 0], [length, h, 0.04], color="#8a9098fe", texture="bars",
-                     tscale=[length * 4, 1]))
+    kids += [sheet(f"Bars{way}", [0, h / 2, 0], length, h, turn, "#8a9098fe", "bars", [length * 4, 1])
+             for way, turn in (("Front", 0), ("Back", 180))]
     return obj(name, pos, [0, yaw, 0], None, [box_collider([length, h, 0.2], center=[0, h / 2, 0])], kids)
 
 
 def cage_bars(name, cx, cz, side, h, open_side=False):
-    """Bars on the four sides of a square cage (three when one is a door)."""
-    bars = []
-    n = 0
-    spacing = 0.22
-    count = int(side / spacing)
-    sides = [("S", 0, -1), ("N", 0, 1), ("E", 1, 0), ("W", -1, 0)]
-    for label, sx, sz in sides:
-        if open_side and label == "W":
-            continue
-        for i in range(count + 1):
-            t = -side / 2 + side * i / count
-            x = cx + sx * side / 2 + (t if sx == 0 else 0)
-            z = cz + sz * side / 2 + (t if sz == 0 else 0)
-            bars.append(look(f"Bar{label}{i}", [x, h / 2, z], [0.05, h / 2, 0.05], "Cylinder", "#9aa0a8",
-                             "metal"))
-            n += 1
-    colliders = []
-    for label, sx, sz in sides:
+    """A square cage's sides (three when the west one is a door): each a
+    collider and a see-through sheet of bars, with a top and a base."""
+    parts = []
+    bars = max(1, int(side / 0.22))
+    for label, sx, sz in (("S", 0, -1), ("N", 0, 1), ("E", 1, 0), ("W", -1, 0)):
         if open_side and label == "W":
             continue
         size = [side, h, 0.1] if sx == 0 else [0.1, h, side]
-        colliders.append(obj(f"Side{label}", [cx + sx * side / 2, h / 2, cz + sz * side / 2], None, None,
-                             [box_collider(size)]))
+        # The box mesh shows a texture upright on its +z face only: one sheet
+        # faces out, one in (seen through the near side).
+        out_yaw = {"S": 180, "N": 0, "E": 90, "W": -90}[label]
+        parts.append(obj(f"Side{label}", [cx + sx * side / 2, h / 2, cz + sz * side / 2], None, None,
+                         [box_collider(size)],
+                         [sheet(f"Bars{way}", None, side, h, out_yaw + turn, "#b0b6befe", "bars", [bars, 1])
+                          for way, turn in (("Out", 0), ("In", 180))]))
     top = mat_look("Top", [cx, h + 0.05, cz], [side + 0.1, 0.1, side + 0.1], "metal-dark")
     base = mat_look("Base", [cx, 0.04, cz], [side + 0.1, 0.08, side + 0.1], "metal-dark")
-    return obj(name, None, None, None, None, bars + colliders + [top, base])
+    return obj(name, None, None, None, None, parts + [top, base])
 
 
 def cage_room_prefab():
@@ -747,8 +742,8 @@ def cage_room_prefab():
                                                     "keyLockedLabel": "Locked cage"}}],
                     [obj("Leaf", [side / 2, h / 2, 0], None, None,
                          [box_collider([side, h, 0.1]), kinematic()],
-                         [look(f"Bar{i}", [-side / 2 + side * i / 11, 0, 0], [0.05, h / 2, 0.05], "Cylinder",
-                               "#b0b6be", "metal") for i in range(12)] +
+                         [sheet(f"Bars{way}", None, side, h, turn, "#b0b6befe", "bars", [int(side / 0.22), 1])
+                          for way, turn in (("Front", 0), ("Back", 180))] +
                          [look("Lock", [side / 2 - 0.2, 0, -0.08], [0.14, 0.18, 0.08], color="#c8a040")])])
     c.append(obj("OpenCloseCage", None, None, None, [no_nav],
                  [cage_bars("Bars", cx, cz, side, h, open_side=True), cage_door], active=False))
@@ -775,20 +770,13 @@ def environment():
             [look("Look", None, [x1 - x0 + 20, 1, z1 - z0 + 20], color="#e4ecd8", texture="grass",
                   tscale=[(z1 - z0 + 20) / 4, (x1 - x0 + 20) / 4])]),
     ]
-    # A hedge round the whole world, and hills beyond it in the haze.
+    # A hedge round the whole world.
     hedge = []
     hedge += wall_x("HedgeSouth", z0, x0, x1, material="hedge", h=2.2, t=1.0)
     hedge += wall_x("HedgeNorth", z1, x0, x1, material="hedge", h=2.2, t=1.0)
     hedge += wall_z("HedgeWest", x0, z0, z1, material="hedge", h=2.2, t=1.0)
     hedge += wall_z("HedgeEast", x1, z0, z1, material="hedge", h=2.2, t=1.0)
     c.append(obj("Hedge", children=hedge))
-    hills = []
-    for i, (x, z, w, hgt, col) in enumerate([(-70, 50, 60, 14, "#8fae8a"), (0, 62, 80, 18, "#93b2a0"),
-                                            (70, 45, 60, 12, "#8aa98a"), (80, -20, 40, 10, "#98b496"),
-                                            (-80, -10, 50, 12, "#95b39a"), (-30, -60, 70, 12, "#9ab8a0"),
-                                            (40, -62, 70, 15, "#93b09a")]):
-        hills.append(look(f"Hill{i}", [x, -hgt * 0.25, z], [w, hgt, w * 0.6], "Sphere", col))
-    c.append(obj("Hills", children=hills))
     trees = [(-20, 24), (-12, 25), (-4, 23.5), (-22, 9), (-16, 5), (-6, 8), (-18, 26.5), (0, 27),
              (-24, -24), (-36, -25), (-43, -2), (-40, 6), (24, -4), (32, -3), (42, 2), (42, 20),
              (-2, 3), (26, -28), (42, -28), (-43, 27)]
@@ -816,7 +804,7 @@ def footprints():
             side = 0.14 if n % 2 == 0 else -0.14
             rad = math.radians(yaw)
             ox, oz = math.cos(rad) * side, -math.sin(rad) * side
-            prints.append(look(f"Print{n}", [x + ox, 0.022, z + oz], [0.13, 0.01, 0.28], "Sphere", "#3a2c22",
+            prints.append(look(f"Print{n}", [x + ox, 0.022, z + oz], [0.12, 0.01, 0.26], "Box", "#3a2c22",
                                rot=[0, yaw, 0]))
             n += 1
     return obj("Footprints", children=prints)
@@ -936,8 +924,9 @@ def minimap():
 
 def world_prefab():
     lv, starts = levels()
+    # Drawn in this order: the areas before the ground, sky lights and trees,
+    # so that what stands nearer mostly comes first (less overdraw on a phone).
     return obj("World", children=[
-        environment(),
         obj("NavMesh", components=[{"type": "NavMeshSurface", "fields": {
             "agentRadius": 0.35, "agentHeight": 1.8, "agentClimb": 0.3, "agentSlope": 45, "cellSize": 0.2,
             "cellHeight": 0.1, "bakedMesh": "world"}}]),
@@ -949,6 +938,7 @@ def world_prefab():
         {"prefab": "world/cage-room"},
         lv, starts, cutscenes(), minimap(),
         obj("MinimapTarget"),
+        environment(),
     ])
 
 

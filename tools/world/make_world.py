@@ -444,6 +444,19 @@ def house_prefab():
         windows("South", True, z0, [-39.5, -33.5], -1), windows("North", True, z1, [-39.5, -33], 1),
         windows("West", False, x0, [-14], -1)]))
     c.append(deco("Rug", [-34, 0.025, -14], [3, 0.01, 2], "fabric-red"))
+    # Two pictures either side of the door, and the family's clock above it.
+    c.append(obj("Pictures", children=[
+        obj("PictureNorth", [x1 - 0.19, 1.6, -11.6], [0, -90, 0], None, None, [
+            look("Frame", None, [1.0, 0.75, 0.03], color="#6e4526", texture="wood"),
+            look("Canvas", [0, 0, 0.02], [0.86, 0.61, 0.02], color="#9cc48a", texture="fabric"),
+            look("Sun", [0.2, 0.12, 0.035], [0.14, 0.14, 0.01], "Sphere", "#f2c14e")]),
+        obj("PictureSouth", [x1 - 0.19, 1.6, -16.4], [0, -90, 0], None, None, [
+            look("Frame", None, [0.8, 0.9, 0.03], color="#6e4526", texture="wood"),
+            look("Canvas", [0, 0, 0.02], [0.66, 0.76, 0.02], color="#d8b0c8", texture="fabric"),
+            look("Face", [0, 0.08, 0.035], [0.22, 0.26, 0.01], "Sphere", "#f0c8a0")]),
+        obj("Clock", [x1 - 0.19, 2.62, -14], [0, -90, 0], None, None, [
+            look("Face", None, [0.36, 0.02, 0.36], "Cylinder", "#f4f1ea", rot=[90, 0, 0]),
+            look("Hand", [0.0, 0.05, 0.03], [0.02, 0.12, 0.01], color="#20242a")])]))
     c.append(table("Table", [-33.5, 0, -16.5], 1.6, 0.9))
     c.append(solid("Sofa", [-35, 0.4, -10.1], [2.4, 0.8, 0.9], "fabric"))
     c.append(solid("Shelf", [-41.6, 1, -16], [0.5, 2, 2], "wood-dark"))

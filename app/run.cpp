@@ -14,6 +14,7 @@
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/engine_types.h"
+#include "engine/nav/nav_bake.h"
 #include "engine/platform/app.h"
 #include "engine/platform/data_lock.h"
 #include "engine/scene/build_list.h"
@@ -226,6 +227,8 @@ int Run(const Options& options) {
     const std::string assets = GetAssetDir(options);
     if (options.check) return Check(assets);
     vk::Audio::SetAssetDir(assets);
+    // Scenes whose surface names a baked mesh load it instead of building one.
+    vk::SetNavMeshAssetDir(assets + "/navmesh");
 
     std::vector<vk::SceneError> errors;
     std::optional<vk::BuildList> list = ReadGameBuildList(assets, errors);

@@ -106,6 +106,45 @@ void BM_WindowFrame1000BoxesWithUi(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowFrame1000BoxesWithUi)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
+// One frame of the gameplay world's demo (the world, the player with its HUD,
+// the touch controls) drawn at 1280 x 720, from the house's door.
+void BM_WindowFrameWorldDemo(benchmark::State& state) {
+    vk::Log::SetEcho(false);
+    vk::RegisterEngineTypes();
+    game::RegisterTypes();
+    std::string error;
+    std::unique_ptr<app::GameWindow> window = app::GameWindow::Open(VESSIK_ASSET_DIR, error);
+    if (!window) {
+        state.SkipWithError(
+            ("no window: " + error + " (bench/window.sh gives it a display)").c_str());
+        return;
+    }
+    const fs::path data =
+        fs::temp_directory_path() / ("vessik-bench-world-" + std::to_string(getpid()));
+    vk::AppOptions options;
+    options.dataDir = data.string();
+    vk::App game(
+        options, std::make_unique<vk::HeadlessPlatform>(),
+        {vk::MakeSceneEntry("World", std::string(VESSIK_ASSET_DIR) + "/demo/world-demo.json",
+                            std::string(VESSIK_ASSET_DIR) + "/prefabs")});
+    if (!game.Launch(&error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        game.Frame();
+        window->Draw(game);
+        window->Present();
+        window->GetRenderer().Finish();
+    }
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.SetLabel(window->GetRenderer().GetName());
+    game.Kill();
+    fs::remove_all(data);
+}
+BENCHMARK(BM_WindowFrameWorldDemo)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
 // Starts `vessik args`; the time until its line `until` on stderr (or its
 // end), and its peak resident memory once it ended.
 struct Launch {

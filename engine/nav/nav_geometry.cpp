@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/quaternion.h"
 #include "engine/nav/detour.h"
+#include "engine/nav/nav_bake.h"
 #include "engine/nav/nav_mesh_surface.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
@@ -91,6 +92,8 @@ void Geometry::GetBounds(Vec3& low, Vec3& high) const {
 
 Geometry Gather(World& world, const NavMeshSurface& surface) {
     Geometry g;
+    if (!surface.bakedMesh.empty() && !GetNavMeshAssetDir().empty())
+        g.bakedFile = GetNavMeshAssetDir() + "/" + surface.bakedMesh + ".bin";
     const LayerMask layerMask = surface.layers;
     const LayerMask obstacleMask = surface.obstacleLayers;
     const float minUp = std::cos(Clamp(surface.agentSlope, 0.0f, 89.9f) * kDeg2Rad);

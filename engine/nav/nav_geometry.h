@@ -3,6 +3,7 @@
 // surface takes in, as upright boxes and as triangles, each marked ground
 // (Recast's walkable area) or not.
 
+#include <string>
 #include <vector>
 
 #include "engine/core/vector.h"
@@ -30,6 +31,8 @@ struct Geometry {
     std::vector<int> indices;          // three a triangle
     std::vector<unsigned char> areas;  // one a triangle
     std::vector<Column> columns;
+    // The surface's baked mesh to read instead of building (nav_bake.h); empty: build.
+    std::string bakedFile;
 
     // Any triangle or box top is ground.
     bool HasGround() const;

@@ -22,6 +22,7 @@ void NavMeshSurface::Reflect(TypeBuilder<NavMeshSurface>& t) {
     t.Property("layers", &NavMeshSurface::GetLayerNames, &NavMeshSurface::SetLayerNames);
     t.Property("obstacleLayers", &NavMeshSurface::GetObstacleLayerNames,
                &NavMeshSurface::SetObstacleLayerNames);
+    t.Field("bakedMesh", &NavMeshSurface::bakedMesh);
     t.Method("BuildNavMesh", &NavMeshSurface::BuildNavMeshMethod);
 }
 

@@ -47,6 +47,9 @@ public:
     LayerMask layers = LayerMask::Everything();
     // The layers whose colliders are obstacles only.
     LayerMask obstacleLayers;
+    // The name of the mesh baked ahead for this surface (nav_bake.h), read in
+    // place of a build while it matches the scene; empty: always built.
+    std::string bakedMesh;
 
     ~NavMeshSurface() override;
     static void Reflect(TypeBuilder<NavMeshSurface>& t);

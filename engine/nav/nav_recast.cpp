@@ -65,6 +65,14 @@ void FillColumns(rcContext& ctx, rcHeightfield& hf, const Column& b, int mergeTh
 }  // namespace
 
 bool BuildPolyMesh(const rcConfig& cfg, const Geometry& geometry, PolyMesh& out) {
+    if (!geometry.bakedFile.empty()) {
+        std::string why;
+        if (ReadBakedPolyMesh(geometry.bakedFile, HashBuildInput(cfg, geometry), out, why)) {
+            Log::Info("nav", "the navigation mesh baked in " + geometry.bakedFile);
+            return true;
+        }
+        Log::Info("nav", geometry.bakedFile + ": " + why + "; the mesh is built from the scene");
+    }
     RecastLog ctx;
     auto fail = [](const char* step) {
         Log::Error("nav", std::string("the navigation mesh could not be built: ") + step);

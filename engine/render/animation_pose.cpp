@@ -26,12 +26,24 @@ Mat4 GetAnimationPose(std::string_view state, double time) {
         const float eased = 1 - (1 - k) * (1 - k);
         return TRS({}, Euler(-90 * eased, 0, 0), {1, 1, 1});
     }
-    if (Contains(lower, {"run", "walk", "chase", "move"})) {
-        const float phase = 2 * kPi * 2 * t;
-        const float bob = 0.08f * std::fabs(std::sin(phase));
-        return TRS({0, bob, 0}, Euler(0, 0, 4 * std::sin(phase * 0.5f)), {1, 1, 1});
+    if (Contains(lower, {"run", "chase"})) {
+        // A quicker, higher bounce than a walk, the body leaning into the run.
+        const float phase = 2 * kPi * 3 * t;
+        const float bob = 0.1f * std::fabs(std::sin(phase));
+        return TRS({0, bob, 0}, Euler(10, 0, 5 * std::sin(phase * 0.5f)), {1, 1, 1});
     }
-    if (Contains(lower, {"idle", "look"})) {
+    if (Contains(lower, {"walk", "move"})) {
+        const float phase = 2 * kPi * 2 * t;
+        const float bob = 0.05f * std::fabs(std::sin(phase));
+        return TRS({0, bob, 0}, Euler(2, 0, 3 * std::sin(phase * 0.5f)), {1, 1, 1});
+    }
+    if (Contains(lower, {"look"})) {
+        // Looking round and up: a wide slow turn, the head tipped back a little.
+        const float breath = 1 + 0.02f * std::sin(2 * kPi * 0.5f * t);
+        const float ease = std::min(1.0f, t / 0.5f);
+        return TRS({}, Euler(-6 * ease, 35 * std::sin(2 * kPi * 0.3f * t), 0), {1, breath, 1});
+    }
+    if (Contains(lower, {"idle"})) {
         const float breath = 1 + 0.02f * std::sin(2 * kPi * 0.5f * t);
         return TRS({}, Euler(0, 6 * std::sin(2 * kPi * 0.2f * t), 0), {1, breath, 1});
     }

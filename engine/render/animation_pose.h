@@ -4,10 +4,12 @@
 // hangs below it) by a pose chosen from the state's name.
 //
 //   state name contains (any case)       | motion
-//   "run", "walk", "chase", "move"       | a bob up and down with a slight sway, 2 steps a second
 //   "die", "dead", "death", "fall"       | tips over backwards in 0.6 s and stays down
-//   "idle", "look"                       | a slow breath (height +-2 %) and a small turn to and fro
-//   anything else                        | no motion
+//   "run", "chase"                       | 3 strides a second: a 10 cm bounce, leaning 10 degrees
+//   forward "walk", "move"                       | 2 steps a second: a 5 cm bob, a slight sway,
+//   upright "look"                               | a breath, a wide slow turn (+-35 degrees) and
+//   the head tipped up "idle"                               | a slow breath (height +-2 %) and a
+//   small turn to and fro anything else                        | no motion
 //
 // `time` is the seconds in the state (Animator::GetStateTime).
 

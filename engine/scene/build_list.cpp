@@ -113,8 +113,12 @@ std::vector<SceneError> CheckAssets(const BuildList& list) {
         SceneFile::Load(scene.path, list.prefabDir, errors);
     std::error_code ec;
     std::vector<std::string> prefabs;
-    for (const auto& file : std::filesystem::directory_iterator(list.prefabDir, ec))
-        if (file.path().extension() == ".json") prefabs.push_back(file.path().stem().string());
+    // Prefabs in folders ("world/house") are checked too.
+    for (const auto& file : std::filesystem::recursive_directory_iterator(list.prefabDir, ec)) {
+        if (!file.is_regular_file(ec) || file.path().extension() != ".json") continue;
+        std::filesystem::path relative = file.path().lexically_relative(list.prefabDir);
+        prefabs.push_back(relative.replace_extension().generic_string());
+    }
     std::sort(prefabs.begin(), prefabs.end());
     for (const std::string& prefab : prefabs) SceneFile::LoadPrefab(prefab, list.prefabDir, errors);
     return errors;

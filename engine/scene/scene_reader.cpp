@@ -172,10 +172,14 @@ bool ReadFile(const std::string& path, simdjson::padded_string& out, std::string
 
 }  // namespace
 
+// "house" or "world/house": words of letters, digits, '-' and '_', joined by
+// single slashes into folders of the prefabs folder (never "..", never out).
 bool IsPrefabName(std::string_view name) {
-    if (name.empty() || name.size() > 128) return false;
+    if (name.empty() || name.size() > 128 || name.front() == '/' || name.back() == '/')
+        return false;
+    if (name.find("//") != std::string_view::npos) return false;
     return std::all_of(name.begin(), name.end(), [](char ch) {
-        return std::isalnum(static_cast<unsigned char>(ch)) || ch == '-' || ch == '_';
+        return std::isalnum(static_cast<unsigned char>(ch)) || ch == '-' || ch == '_' || ch == '/';
     });
 }
 
@@ -626,7 +630,9 @@ bool Reader::ExpandPrefab(dom::element nameValue, const Where& at, ObjectDef& de
     std::string_view name;
     if (nameValue.get_string().get(name) || !IsPrefabName(name)) {
         Error(at,
-              "a prefab is named by letters, digits, '-' and '_' (the file name without .json)");
+              "a prefab is named by letters, digits, '-' and '_', in folders joined by '/' (the "
+              "file's "
+              "path in the prefabs folder without .json)");
         return false;
     }
     std::string key(name);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/anim/animator.h"
 #include "engine/anim/particle_system.h"
 #include "engine/engine_types.h"
@@ -155,6 +157,39 @@ TEST(AnimationPose, StateNamesPickTheMotion) {
         EXPECT_EQ(vk::ApproxEqual(vk::GetAnimationPose(c.state, c.time), vk::Mat4::Identity()),
                   !c.moves)
             << c.state << " at " << c.time;
+}
+
+TEST(AnimationPose, RunningLeansWalkingStandsAndLookingTurnsWide) {
+    // Where the body's up and forward point: the lean of a run against the
+    // upright walk, and the child's look against an idle's small turn.
+    struct Case {
+        const char* state;
+        double time;
+        float leanAtLeast, leanAtMost;  // degrees the up axis tips forward
+        float turnAtLeast;              // degrees the forward axis turns about y
+    } cases[] = {
+        {"GuardRun", 0.3, 9, 11, 0},     // leaning into the run
+        {"JokerWalk", 0.3, 0, 3, 0},     // upright
+        {"Look", 0.83, -7, -4, 30},      // head up, turned far to one side (a quarter of 0.3 Hz)
+        {"Idle", 1.25, -0.1f, 0.1f, 5},  // a small turn only
+    };
+    for (const Case& c : cases) {
+        const vk::Mat4 pose = vk::GetAnimationPose(c.state, c.time);
+        const vk::Vec3 up = vk::Normalize(vk::MultiplyVector(pose, vk::kVec3Up));
+        const vk::Vec3 forward = vk::Normalize(vk::MultiplyVector(pose, {0, 0, 1}));
+        const float lean = std::atan2(up.z, up.y) * 180 / vk::kPi;
+        const float turn = std::fabs(std::atan2(forward.x, forward.z)) * 180 / vk::kPi;
+        EXPECT_GE(lean, c.leanAtLeast) << c.state;
+        EXPECT_LE(lean, c.leanAtMost) << c.state;
+        EXPECT_GE(turn, c.turnAtLeast) << c.state;
+    }
+    // The run bounds higher and quicker: at a twelfth of a second it is at the
+    // top of its first stride, the walk still on the way up to its lower one.
+    const float run = vk::MultiplyPoint(vk::GetAnimationPose("Run", 1.0 / 12), {}).y;
+    const float walk = vk::MultiplyPoint(vk::GetAnimationPose("Walk", 1.0 / 12), {}).y;
+    EXPECT_NEAR(run, 0.1f, 1e-3);
+    EXPECT_LT(walk, 0.05f);
+    EXPECT_GT(walk, 0.03f);
 }
 
 TEST_F(SceneView, LightsParticlesAndTheScenesSettings) {

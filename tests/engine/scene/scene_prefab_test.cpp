@@ -74,4 +74,17 @@ TEST_F(ScenePrefab, AnInstanceChangesItsCopyOnlyAndKeepsWhatItDoesNotName) {
     EXPECT_EQ(backHinge->GetComponent<SceneProbe>()->count, 5);
 }
 
+TEST_F(ScenePrefab, APrefabInAFolderIsNamedByItsPathAndHoldsOthers) {
+    // garden/gate.json holds the top folder's lamp; its paths are its own instance's.
+    Build(R"({"objects": [{"prefab": "garden/gate", "name": "Side"}, {"prefab": "garden/gate"}]})");
+    for (const char* root : {"/Side", "/Gate"}) {
+        vk::GameObject* gate = world.Find(root);
+        ASSERT_TRUE(gate) << root;
+        ASSERT_NE(gate->GetComponent<SceneProbe>(), nullptr);
+        EXPECT_EQ(gate->GetComponent<SceneProbe>()->label, "gate");
+        EXPECT_EQ(gate->GetComponent<SceneProbe>()->target.Get(),
+                  world.Find(std::string(root) + "/Lamp/Bulb"));
+    }
+}
+
 }  // namespace

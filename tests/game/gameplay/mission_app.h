@@ -33,9 +33,9 @@ inline std::string ReadFixture(std::string_view file) {
 
 class MissionApp : public gametest::GameApp {
 public:
-    // The mission ground for `level`, launched, with its first frames run:
-    // the references are found and the start pose applied.
-    explicit MissionApp(int level) {
+    // The mission ground for `level`, launched, with its first `frames` run
+    // (by the third the references are found and the start pose applied).
+    explicit MissionApp(int level, int frames = 3) {
         UseScenes({ReadFixture("mission.json")});
         auto observe = prepare;
         prepare = [observe, level](vk::App& launched) {
@@ -44,7 +44,7 @@ public:
             launched.GetPrefs().SetInt("CurrentLevel", level);
         };
         Launch();
-        Frames(3);
+        Frames(frames);
     }
 
     // The same scene loaded again for `level` in this launch: the mission

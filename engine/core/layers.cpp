@@ -13,6 +13,12 @@ std::array<std::string, Layers::kCount> DefaultNames() {
     return names;
 }
 
+// The names given with Define, "" where none was.
+std::array<std::string, Layers::kCount>& Defined() {
+    static std::array<std::string, Layers::kCount> names;
+    return names;
+}
+
 std::array<std::string, Layers::kCount>& Names() {
     static std::array<std::string, Layers::kCount> names = DefaultNames();
     return names;
@@ -45,8 +51,16 @@ LayerMask Layers::GetMask(std::initializer_list<std::string_view> names) {
     return mask;
 }
 
+bool Layers::Define(int layer, std::string_view name) {
+    if (!SetName(layer, name)) return false;
+    Defined()[static_cast<size_t>(layer)] = std::string(name);
+    return true;
+}
+
 void Layers::ResetNames() {
     Names() = DefaultNames();
+    for (size_t n = 0; n < Names().size(); ++n)
+        if (!Defined()[n].empty()) Names()[n] = Defined()[n];
 }
 
 }  // namespace vk

@@ -56,8 +56,13 @@ public:
     static const std::string& LayerToName(int layer);
     // Names a user layer (8 and up are free); the built-in names stay.
     static bool SetName(int layer, std::string_view name);
+    // Names a user layer for the whole process, as a project's settings do:
+    // ResetNames (a fresh launch) keeps it. The game defines its layers once,
+    // when it registers its types, so scene checks and every launch know them.
+    static bool Define(int layer, std::string_view name);
     // The mask of the named layers; unknown names are skipped.
     static LayerMask GetMask(std::initializer_list<std::string_view> names);
+    // Back to the built-in names and the defined ones.
     static void ResetNames();
 };
 

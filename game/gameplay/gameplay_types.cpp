@@ -1,5 +1,7 @@
 #include "game/gameplay/gameplay_types.h"
 
+#include "engine/core/layers.h"
+
 #include "game/gameplay/check_trigger.h"
 #include "game/gameplay/enemy.h"
 #include "game/gameplay/game_manager.h"
@@ -10,6 +12,9 @@
 namespace game {
 
 void RegisterGameplayTypes() {
+    // The guard and the Joker: what the axe and gun rays recognise. Defined
+    // once for the process, so every launch and every scene check knows it.
+    vk::Layers::Define(kJokerLayer, "Joker");
     vk::Registry& r = vk::Registry::Get();
     r.Register<GameManager>("GameManager");
     r.Register<UIManager>("UIManager");

@@ -2,7 +2,6 @@
 
 #include "engine/core/reflection.h"
 #include "game/screens/bgm_loop.h"
-#include "game/screens/gameplay_placeholder.h"
 #include "game/screens/level_selection.h"
 #include "game/screens/main_menu_manager.h"
 #include "game/screens/mode_selection.h"
@@ -23,7 +22,6 @@ void RegisterScreenTypes() {
     r.Register<BGMLoop>("BGMLoop");
     r.Register<ScaleAnimation>("ScaleAnimation");
     r.Register<SlideIn>("SlideIn");
-    r.Register<GameplayPlaceholder>("GameplayPlaceholder");
 }
 
 }  // namespace game

@@ -17,7 +17,7 @@
 namespace {
 
 constexpr const char* kScenes[] = {"1-main-menu.json", "2-mode-selection.json",
-                                   "3-level-selection.json", "4-gameplay.json"};
+                                   "3-level-selection.json"};
 // Where the ads sit on a 1280 x 720 screen: the top banner (320 x 50) in the
 // top-right corner on the menus, the custom banner (300 x 250) at the top
 // centre over panels and loading screens.
@@ -112,9 +112,7 @@ protected:
 };
 
 TEST_P(MenuScene, EveryScreenFitsAndEveryButtonTakesItsTouch) {
-    // Gameplay may open with the custom banner still up from the level choice.
-    CheckScreen("as it opens", *World().Find("/Canvas"),
-                std::string(GetParam()) == "4-gameplay.json");
+    CheckScreen("as it opens", *World().Find("/Canvas"), false);
     vk::GameObject* menu = World().Find("/Canvas/MainMenuPanel");
     for (vk::GameObject* panel : Panels()) {
         if (panel == menu) {
@@ -158,8 +156,7 @@ TEST_P(MenuScene, EveryReferenceIsSet) {
         for (const auto& component : root->GetAllComponents()) {
             const vk::TypeInfo& type = component->GetType();
             const std::string name = type.name;
-            if (name != "MainMenuManager" && name != "ModeSelection" && name != "LevelSelection" &&
-                name != "GameplayPlaceholder")
+            if (name != "MainMenuManager" && name != "ModeSelection" && name != "LevelSelection")
                 continue;
             ++screens;
             for (const vk::FieldInfo& field : type.fields) {

@@ -12,7 +12,6 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/layers.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "game/gameplay/game_manager.h"
@@ -40,7 +39,6 @@ public:
         auto observe = prepare;
         prepare = [observe, level](vk::App& launched) {
             if (observe) observe(launched);
-            vk::Layers::SetName(9, "Joker");
             launched.GetPrefs().SetInt("CurrentLevel", level);
         };
         Launch();

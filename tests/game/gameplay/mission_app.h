@@ -16,6 +16,8 @@
 #include "engine/core/world.h"
 #include "game/gameplay/game_manager.h"
 #include "game/gameplay/ui_manager.h"
+#include "engine/physics/collider.h"
+#include "kits/fps/interactable.h"
 #include "kits/fps/mouse_look.h"
 #include "kits/fps/player_controller.h"
 #include "tests/game/game_app.h"
@@ -80,6 +82,33 @@ public:
     void PlacePlayer(vk::Vec3 feet, float yaw = 0) {
         Player().Teleport(feet);
         Player().GetGameObject().GetComponent<vk::MouseLook>()->SetLook(yaw, 0);
+    }
+
+    vk::Interactor& Hands() { return Get<vk::Interactor>("/Player/Camera"); }
+    // Puts the object (switched on) so that the reticle, straight ahead of the
+    // player's eye, rests on its first collider's centre from the next frame.
+    void PutUnderReticle(std::string_view path) {
+        vk::GameObject& object = At(path);
+        object.SetActive(true);
+        const vk::Transform& eye = At("/Player/Camera").GetTransform();
+        const vk::Vec3 aim = eye.GetPosition() + eye.GetForward() * 1.2f;
+        auto* collider = object.GetComponentInChildren<vk::Collider>();
+        EXPECT_NE(collider, nullptr) << path;
+        if (!collider) return;
+        vk::Transform& t = object.GetTransform();
+        t.SetPosition(t.GetPosition() + (aim - collider->GetBounds().GetCenter()));
+        Frames(1);
+    }
+    // The interact action on the object, as the Interact button would; false
+    // when the reticle is on nothing.
+    bool Interact(std::string_view path) {
+        PutUnderReticle(path);
+        return Hands().Interact();
+    }
+    // Turns the view away from everything, so that the reticle rests on nothing.
+    void LookAway() {
+        Player().GetGameObject().GetComponent<vk::MouseLook>()->SetLook(0, 80);
+        Frames(1);
     }
 
     // Log lines containing `text` since launch.

@@ -87,13 +87,15 @@ public:
     vk::Interactor& Hands() { return Get<vk::Interactor>("/Player/Camera"); }
     // Puts the object (switched on) so that the reticle, straight ahead of the
     // player's eye, rests on its first collider's centre from the next frame.
-    void PutUnderReticle(std::string_view path) {
-        vk::GameObject& object = At(path);
+    void PutUnderReticle(std::string_view path) { PutUnderReticle(At(path)); }
+    void PutUnderReticle(vk::GameObject& object) {
         object.SetActive(true);
+        auto* look = Player().GetGameObject().GetComponent<vk::MouseLook>();
+        look->SetLook(look->GetYaw(), 0);
         const vk::Transform& eye = At("/Player/Camera").GetTransform();
         const vk::Vec3 aim = eye.GetPosition() + eye.GetForward() * 1.2f;
         auto* collider = object.GetComponentInChildren<vk::Collider>();
-        EXPECT_NE(collider, nullptr) << path;
+        EXPECT_NE(collider, nullptr) << object.GetPath();
         if (!collider) return;
         vk::Transform& t = object.GetTransform();
         t.SetPosition(t.GetPosition() + (aim - collider->GetBounds().GetCenter()));
@@ -101,13 +103,15 @@ public:
     }
     // The interact action on the object, as the Interact button would; false
     // when the reticle is on nothing.
-    bool Interact(std::string_view path) {
-        PutUnderReticle(path);
+    bool Interact(std::string_view path) { return Interact(At(path)); }
+    bool Interact(vk::GameObject& object) {
+        PutUnderReticle(object);
         return Hands().Interact();
     }
-    // Turns the view away from everything, so that the reticle rests on nothing.
+    // Looks down at the bare floor, so that the reticle rests on nothing.
     void LookAway() {
-        Player().GetGameObject().GetComponent<vk::MouseLook>()->SetLook(0, 80);
+        auto* look = Player().GetGameObject().GetComponent<vk::MouseLook>();
+        look->SetLook(look->GetYaw(), -80);
         Frames(1);
     }
 

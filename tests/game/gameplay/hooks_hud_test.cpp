@@ -16,8 +16,8 @@ namespace {
 
 using missiontest::MissionApp;
 
-const char* const kGlows[] = {"/Items/Map-Item/Glow", "/Items/MainDoorKey/Glow",
-                              "/Items/Axe/Glow", "/Items/Gun/Glow", "/Items/BedRoomKey/Glow"};
+const char* const kGlows[] = {"/Items/Map-Item/Glow", "/Items/MainDoorKey/Glow", "/Items/Axe/Glow",
+                              "/Items/Gun/Glow", "/Items/BedRoomKey/Glow"};
 
 // On something interactable every glow goes off and the interact button
 // shows; off it, they come back, but the axe's never again once level 4's

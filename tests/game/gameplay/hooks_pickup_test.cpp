@@ -17,8 +17,8 @@ namespace {
 
 using missiontest::MissionApp;
 
-const char* const kGlows[] = {"/Items/Map-Item/Glow", "/Items/MainDoorKey/Glow",
-                              "/Items/Axe/Glow", "/Items/Gun/Glow", "/Items/BedRoomKey/Glow"};
+const char* const kGlows[] = {"/Items/Map-Item/Glow", "/Items/MainDoorKey/Glow", "/Items/Axe/Glow",
+                              "/Items/Gun/Glow", "/Items/BedRoomKey/Glow"};
 
 TEST(HooksPickup, TheGameIsTheKitsHooks) {
     MissionApp game(4);

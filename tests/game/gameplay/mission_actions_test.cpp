@@ -94,11 +94,16 @@ TEST(MissionActions, TheChaseCommandsMoveTheLevelsChaserOnly) {
         const char* runningBool;
     };
     const Case cases[] = {
-        {4, "/Guards/Guard", "IsRunning"}, {5, "/Guards/Guard", "IsRunning"},
-        {6, "/Guards/Guard", "IsRunning"}, {8, "/Joker", "IsJokerRunning"},
-        {0, nullptr, ""},                  {1, nullptr, ""},
-        {2, nullptr, ""},                  {3, nullptr, ""},
-        {7, nullptr, ""},                  {9, nullptr, ""},
+        {4, "/Guards/Guard", "IsRunning"},
+        {5, "/Guards/Guard", "IsRunning"},
+        {6, "/Guards/Guard", "IsRunning"},
+        {8, "/Joker", "IsJokerRunning"},
+        {0, nullptr, ""},
+        {1, nullptr, ""},
+        {2, nullptr, ""},
+        {3, nullptr, ""},
+        {7, nullptr, ""},
+        {9, nullptr, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);

@@ -14,9 +14,9 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/physics/collider.h"
 #include "game/gameplay/game_manager.h"
 #include "game/gameplay/ui_manager.h"
-#include "engine/physics/collider.h"
 #include "kits/fps/interactable.h"
 #include "kits/fps/mouse_look.h"
 #include "kits/fps/player_controller.h"

@@ -63,7 +63,7 @@ TEST(MissionChase, RunsWalksAndCatchesByDistance) {
         if (c.runs) {
             EXPECT_FALSE(agent.IsStopped());
             EXPECT_GT(MissionApp::CountLog(c.chaser.path == kGuard.path ? "Vessik: Guard running"
-                                                                          : "Vessik: Joker running"),
+                                                                        : "Vessik: Joker running"),
                       0);
         }
         EXPECT_EQ(game.Gm().isLevelFail, c.fails);

@@ -48,7 +48,8 @@ TEST(MissionStart, ReferencesAreFoundFrameByFrame) {
     game::GameManager& gm = game.Gm();
     vk::Hud& hud = game.Get<vk::Hud>("/Player/Hud");
     game.Frames(1);
-    EXPECT_EQ(gm.myPlayerScript.Get(), game.Player().GetGameObject().GetComponent<game::MyPlayer>());
+    EXPECT_EQ(gm.myPlayerScript.Get(),
+              game.Player().GetGameObject().GetComponent<game::MyPlayer>());
     EXPECT_FALSE(gm.axe_Item) << "the script's items wait for the next frame";
     EXPECT_EQ(gm.myPlayer.Get(), &game.Player());
     EXPECT_EQ(gm.myMainCamera.Get(), &game.At("/Player/Camera"));

@@ -40,8 +40,8 @@ TEST(Rays, TheGunRayKillsTheJokerOnAnyObjectOfHisLayer) {
     };
     const Case cases[] = {
         {"/Joker", 5, true, ""},
-        {"/Joker", 10.3f, true, ""},   // his front, 9.9 away, within the ray
-        {"/Joker", 10.5f, false, ""},  // his front 10.1 away: out of reach
+        {"/Joker", 10.3f, true, ""},             // his front, 9.9 away, within the ray
+        {"/Joker", 10.5f, false, ""},            // his front 10.1 away: out of reach
         {"/JokerGroup/Bodyguard", 4, true, ""},  // another object of the layer
         {"/Guards/Guard", 4, true, ""},          // the guard is on it too
         {"/Wall", 4, false, "Raycast hit Layer = 0"},

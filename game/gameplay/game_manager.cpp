@@ -1,9 +1,16 @@
 #include "game/gameplay/game_manager.h"
 
+#include "engine/anim/animator.h"
 #include "engine/core/world.h"
+#include "engine/render/camera.h"
+#include "game/analytics/g_analytics.h"
 #include "game/gameplay/my_player.h"
+#include "game/gameplay/ui_manager.h"
+#include "game/progress/data.h"
+#include "game/screens/screen_flow.h"
 #include "kits/fps/hud.h"
 #include "kits/fps/player_controller.h"
+#include "kits/waypoints/waypoint_follower.h"
 
 namespace game {
 
@@ -80,9 +87,137 @@ void GameManager::Awake() {
     AttachHooks();
 }
 
-// Scene start and per-level set-up: game_manager.cpp (level set-up branch).
-void GameManager::Start() {}
-void GameManager::EveryLevelProperties() {}
-void GameManager::ApplyJokerChanges() {}
+void GameManager::Start() {
+    G_Analytics::LogEvent("Gameplay", "UserInGameplay", 3);
+    // Exactly the current level's root stays on; a level outside the list
+    // leaves every root off.
+    const int32_t level = Data::GetCurrentLevel();
+    for (size_t n = 0; n < allLevels.size(); ++n)
+        SetActive(allLevels[n], static_cast<int64_t>(n) == level);
+    EveryLevelProperties();
+}
+
+namespace {
+
+// The HUD's map button, through the HUD of this scene.
+void SetMapButton(bool active) {
+    if (UIManager* ui = UIManager::instance.Get()) SetActive(ui->mapButton, active);
+}
+
+}  // namespace
+
+void GameManager::EveryLevelProperties() {
+    const int32_t level = Data::GetCurrentLevel();
+    // map_Item always goes off; axe_Item and gun_Item only when the scene set them.
+    auto itemRow = [this](bool mainDoorKey, bool torch, bool axe, bool gun) {
+        SetActive(map_Item, false);
+        SetActive(mainDoorKey_Item, mainDoorKey);
+        SetActive(torch_Item, torch);
+        if (axe_Item) SetActive(axe_Item, axe);
+        if (gun_Item) SetActive(gun_Item, gun);
+    };
+    // A cutscene films through its own camera, over the main one kept on; the map waits.
+    auto cutsceneStart = [this] {
+        if (myMainCamera)
+            if (vk::Camera* camera = myMainCamera->GetComponent<vk::Camera>())
+                camera->SetEnabled(true);
+        SetActive(miniMap, false);
+        SetMapButton(false);
+    };
+    auto keys = [this](bool key, bool cageKey) {
+        SetActive(key_Item, key);
+        SetActive(cage_LockKey_Item, cageKey);
+    };
+
+    switch (level) {
+        case 0:
+            SetActive(kidKidnapCutscene, true);
+            cutsceneStart();
+            SetActive(lockedMainDoor, true);
+            break;
+        case 1:
+            itemRow(false, false, false, false);
+            keys(false, false);
+            SetActive(lockedMainDoor, true);
+            break;
+        case 2:
+            itemRow(true, false, false, false);
+            keys(true, false);
+            SetActive(lockedMainDoor, true);
+            break;
+        case 3:
+            itemRow(false, false, false, false);
+            keys(false, false);
+            SetActive(unlockedMainDoor, true);
+            break;
+        case 4:
+            break;
+        case 5:
+            itemRow(false, true, false, false);
+            keys(false, false);
+            SetActive(simpleCage, true);
+            SetActive(enemyGuardData, true);
+            SetActive(enemyGuard, false);
+            SetActive(unlockedMainDoor, true);
+            break;
+        case 6:
+            itemRow(false, false, true, false);
+            keys(false, false);
+            SetActive(enemyGuardData, true);
+            SetActive(simpleCage, true);
+            SetActive(unlockedMainDoor, true);
+            break;
+        case 7:
+            SetActive(guardCutscene, true);
+            cutsceneStart();
+            SetActive(unlockedMainDoor, true);
+            itemRow(false, false, true, false);
+            keys(false, false);
+            SetActive(enemyGuardData, true);
+            SetActive(simpleCage, true);
+            SetActive(openCloseCage, false);
+            SetActive(enemyGuard, false);
+            break;
+        case 8:
+            itemRow(false, false, false, true);
+            keys(false, false);
+            SetActive(enemyGuardData, true);
+            SetActive(simpleCage, true);
+            SetActive(enemyGuard, false);
+            SetActive(jokerData, true);
+            SetActive(unlockedMainDoor, true);
+            break;
+        case 9:
+            itemRow(false, false, false, false);
+            keys(false, true);
+            SetActive(enemyGuardData, true);
+            SetActive(openCloseCage, true);
+            SetActive(simpleCage, false);
+            SetActive(enemyGuard, false);
+            SetActive(jokerData, true);
+            SetActive(unlockedMainDoor, true);
+            // The Joker is caught in his own trap a moment after the start.
+            Invoke("ApplyJokerChanges", 0.2f);
+            break;
+        default:
+            break;
+    }
+
+    // The common rules come last and win over the level's block (level 7's
+    // cutscene start is undone here: map and map button on, open door off).
+    SetActive(miniMap, level != 0);
+    SetMapButton(level != 0);
+    SetActive(unlockedMainDoor, level != 0 && level != 1 && level != 2 && level != 7);
+    SetActive(insideDoorLocked, level == 3);
+    SetActive(insideDoorUnLocked, level != 3);
+}
+
+void GameManager::ApplyJokerChanges() {
+    if (!Joker) return;
+    if (vk::WaypointFollower* follower = Joker->GetComponent<vk::WaypointFollower>())
+        GetWorld().Destroy(*follower);
+    if (vk::Animator* animator = Joker->GetComponent<vk::Animator>())
+        animator->SetBool("IsJokerDie", true);
+}
 
 }  // namespace game

@@ -31,6 +31,9 @@ constexpr std::string_view kModePrefix = "unlockMode_";
 constexpr size_t kLevelKeys = 10;
 constexpr size_t kModeKeys = 3;
 
+// LoadData has run in this process: the tables hold the store's entries.
+bool tablesLoaded = false;
+
 }  // namespace
 
 int32_t Data::isLoading = 0;
@@ -124,14 +127,31 @@ void Data::SetPercentage_2(int32_t value) {
 void Data::LoadData() {
     for (size_t n = 0; n < kLevelKeys; ++n) unlockLevel[n] = Read(TableKey(kLevelPrefix, n), 0);
     for (size_t n = 0; n < kModeKeys; ++n) unlockMode[n] = Read(TableKey(kModePrefix, n), 0);
+    tablesLoaded = true;
 }
 
 void Data::SaveData() {
+    if (!tablesLoaded) {
+        // Nothing was loaded, so an entry other than 0 was set by the caller
+        // since the start (the win's unlock); every other entry is the store's.
+        const auto levels = unlockLevel;
+        const auto modes = unlockMode;
+        LoadData();
+        for (size_t n = 0; n < levels.size(); ++n)
+            if (levels[n] != 0) unlockLevel[n] = levels[n];
+        for (size_t n = 0; n < modes.size(); ++n)
+            if (modes[n] != 0) unlockMode[n] = modes[n];
+    }
     for (size_t n = 0; n < kLevelKeys; ++n) Write(TableKey(kLevelPrefix, n), unlockLevel[n]);
     for (size_t n = 0; n < kModeKeys; ++n) Write(TableKey(kModePrefix, n), unlockMode[n]);
 }
 
+void Data::Commit() {
+    Prefs().Commit();
+}
+
 void Data::Reset() {
+    tablesLoaded = false;
     isLoading = 0;
     isUserFindMap = 0;
     isUserFindAxe = 0;

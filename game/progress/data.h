@@ -57,10 +57,14 @@ public:
     // Copies "unlockLevel_0" to "unlockLevel_9", then "unlockMode_0" to
     // "unlockMode_2", into the tables (absent keys read 0).
     static void LoadData();
-    // Writes all 13 entries back to their keys, in the same order. Run it
-    // only after a LoadData in this process, or the stored unlocks would be
-    // overwritten with the tables' initial zeros.
+    // Writes all 13 entries back to their keys, in the same order. In a
+    // process that has not run LoadData yet (gameplay reached without a
+    // selection screen) it loads the tables first and keeps the entries set
+    // since, so the stored unlocks are never overwritten with the initial zeros.
     static void SaveData();
+    // Asks the store to write its pending writes to disk now, so they survive
+    // a killed app (left alone, the store writes them a second later).
+    static void Commit();
 
     static int32_t isLoading;
     // Mission flags: set to 1 by the gameplay rules, never cleared while the process runs.
@@ -74,7 +78,7 @@ public:
     static std::array<int32_t, 10> unlockLevel;
     static std::array<int32_t, 3> unlockMode;
 
-    // A fresh process's state: every flag 0, showAd false, both tables 0.
+    // A fresh process's state: every flag 0, showAd false, both tables 0 and not loaded.
     static void Reset();
     // Puts Data into the reflection registry (scripts read it as Data.CurrentLevel, Data.showAd).
     static void Register();

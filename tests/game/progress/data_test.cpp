@@ -136,4 +136,35 @@ TEST(Data, WritesWaitForACommitOrTheQuit) {
     EXPECT_FALSE(game.Prefs().HasKey("unlockLevel_0"));
 }
 
+// A save in a process that never loaded the tables loads them first: the
+// stored entries stay, and the entries set since the launch are added.
+TEST(Data, ASaveBeforeAnyLoadKeepsTheStoredTables) {
+    struct Case {
+        const char* key;
+        int32_t stored;  // -9: absent
+        int32_t saved;
+    };
+    const Case cases[] = {
+        {"unlockLevel_0", 1, 1},  // an earlier unlock stays
+        {"unlockLevel_1", 1, 1},
+        {"unlockLevel_2", -9, 1},  // set in memory before the save: it comes in
+        {"unlockLevel_3", 2, 2},   // a damaged entry is kept as it is
+        {"unlockLevel_9", -9, 0},  // absent: saved as 0, as every save writes it
+        {"unlockMode_0", 1, 1},
+    };
+    gametest::GameApp game;
+    game.Launch();
+    for (const Case& c : cases)
+        if (c.stored != -9) game.Prefs().SetInt(c.key, c.stored);
+    game.app->Quit();
+    game.Launch();
+    Data::unlockLevel[2] = 1;
+    Data::SaveData();
+    for (const Case& c : cases) EXPECT_EQ(game.Prefs().GetInt(c.key, -1), c.saved) << c.key;
+    // Loaded once, a later save writes the tables as they are.
+    Data::unlockLevel[0] = 0;
+    Data::SaveData();
+    EXPECT_EQ(game.Prefs().GetInt("unlockLevel_0", -1), 0);
+}
+
 }  // namespace

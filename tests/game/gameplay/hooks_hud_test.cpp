@@ -108,4 +108,18 @@ TEST(HooksHud, TheMapGoesAndComesThroughTheInventory) {
     EXPECT_EQ(MissionApp::CountLog("Map-Item"), 1) << "the dropped map's name";
 }
 
+// The map full screen keeps only the map button of the HUD's buttons; back
+// in its corner, every button shows again (here without an ad manager, whose
+// banner would also leave and return).
+TEST(HooksHud, TheFullScreenMapKeepsTheMapButtonAlone) {
+    MissionApp game(2);
+    vk::Minimap& map = game.Get<vk::Minimap>("/MiniMap");
+    const char* buttons[] = {"/UI/Use", "/UI/Interact", "/UI/Map", "/UI/Throw", "/UI/Shot"};
+    map.SetFullScreen(true);
+    for (const char* button : buttons)
+        EXPECT_EQ(game.Active(button), std::string(button) == "/UI/Map") << button;
+    map.SetFullScreen(false);
+    for (const char* button : buttons) EXPECT_TRUE(game.Active(button)) << button;
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -32,30 +33,32 @@ TEST(HooksPickup, EachLevelHasItsPickupRule) {
         int level;
         const char* item;
         bool wins;
-        const char* glowGone;  // nullptr: every glow stays
+        // The glows destroyed, by the rule or by the win that follows it.
+        std::vector<std::string> glowsGone;
         bool useShown;
         bool keyPickOn;  // the key-pick trigger on, the guides swapped
         int axeFound, axeDoorKeyFound;
     };
     const Case cases[] = {
-        // Levels 0 and 7: any pickup wins, and the gun's glow goes.
-        {0, "/Items/Stick", true, "/Items/Gun/Glow", false, false, 0, 0},
-        {7, "/Items/Gun", true, "/Items/Gun/Glow", false, false, 0, 0},
+        // Levels 0 and 7: any pickup wins, and the gun's glow goes (level 0's
+        // win takes the map's).
+        {0, "/Items/Stick", true, {"/Items/Gun/Glow", "/Items/Map-Item/Glow"}, false, false, 0, 0},
+        {7, "/Items/Gun", true, {"/Items/Gun/Glow"}, false, false, 0, 0},
         // Level 1: the map offers its use; anything else opens the way to the key.
-        {1, "/Items/Map-Item", false, nullptr, true, false, 0, 0},
-        {1, "/Items/Stick", false, nullptr, false, true, 0, 0},
+        {1, "/Items/Map-Item", false, {}, true, false, 0, 0},
+        {1, "/Items/Stick", false, {}, false, true, 0, 0},
         // Level 4: the axe wins, and it is found for the rest of the run.
-        {4, "/Items/Axe", true, "/Items/Axe/Glow", false, false, 1, 0},
+        {4, "/Items/Axe", true, {"/Items/Axe/Glow"}, false, false, 1, 0},
         // Level 3: the torch wins before the key rule is reached.
-        {3, "/Items/Torch", true, nullptr, false, false, 0, 0},
-        {3, "/Items/BedRoomKey", false, "/Items/BedRoomKey/Glow", false, false, 0, 1},
+        {3, "/Items/Torch", true, {}, false, false, 0, 0},
+        {3, "/Items/BedRoomKey", false, {"/Items/BedRoomKey/Glow"}, false, false, 0, 1},
         // Level 2: the key's glow goes, nothing is won.
-        {2, "/Items/Stick", false, "/Items/MainDoorKey/Glow", false, false, 0, 0},
+        {2, "/Items/Stick", false, {"/Items/MainDoorKey/Glow"}, false, false, 0, 0},
         // No rule of their own.
-        {5, "/Items/Torch", false, nullptr, false, false, 0, 0},
-        {6, "/Items/Stick", false, nullptr, false, false, 0, 0},
-        {8, "/Items/Gun", false, nullptr, false, false, 0, 0},
-        {9, "/Items/CageKey", false, nullptr, false, false, 0, 0},
+        {5, "/Items/Torch", false, {}, false, false, 0, 0},
+        {6, "/Items/Stick", false, {}, false, false, 0, 0},
+        {8, "/Items/Gun", false, {}, false, false, 0, 0},
+        {9, "/Items/CageKey", false, {}, false, false, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.level) + " " + c.item);
@@ -74,7 +77,8 @@ TEST(HooksPickup, EachLevelHasItsPickupRule) {
         }
         game.Frames(1);
         for (size_t n = 0; n < glows.size(); ++n)
-            EXPECT_EQ(!glows[n], c.glowGone && std::string(c.glowGone) == kGlows[n]) << kGlows[n];
+            EXPECT_EQ(!glows[n], std::count(c.glowsGone.begin(), c.glowsGone.end(), kGlows[n]) == 1)
+                << kGlows[n];
         EXPECT_EQ(game.Active("/UI/Use"), c.useShown);
         EXPECT_EQ(game.Active("/Volumes/KeyPick"), c.keyPickOn);
         EXPECT_EQ(game.Active("/Guides/ToInventory"), !c.keyPickOn);

@@ -77,6 +77,8 @@ public:
     void Place(std::string_view path, vk::Vec3 position) {
         At(path).GetTransform().SetPosition(position);
     }
+    // LevelWin and LevelFail freeze the player.
+    bool Frozen() { return Player().frozen; }
     vk::Vec3 PlayerFeet() { return Player().GetTransform().GetPosition(); }
     // The player stands at `feet`, looking along `yaw` degrees, level.
     void PlacePlayer(vk::Vec3 feet, float yaw = 0) {

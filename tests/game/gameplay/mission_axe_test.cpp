@@ -66,6 +66,9 @@ TEST(MissionAxe, TheThrownAxeFliesToTheGuardAndWins) {
     EXPECT_TRUE(game.Get<vk::Animator>("/Guards/Guard").GetBool("IsDie"));
     EXPECT_FALSE(game.Get<vk::NavMeshAgent>("/Guards/Guard").IsEnabled());
     EXPECT_EQ(MissionApp::CountLog(" Level win"), 1);
+    EXPECT_TRUE(game.Frozen());
+    game.Run(2.1);
+    EXPECT_TRUE(game.Active("/UI/WinPanel"));
 }
 
 // The hit is decided by the distance before the frame's move: at 0.1 or

@@ -67,6 +67,8 @@ TEST(MissionChase, RunsWalksAndCatchesByDistance) {
                       0);
         }
         EXPECT_EQ(game.Gm().isLevelFail, c.fails);
+        EXPECT_EQ(game.Active("/UI/FailPanel"), c.fails);
+        EXPECT_EQ(game.Frozen(), c.fails);
         if (*c.logged) {
             EXPECT_GT(MissionApp::CountLog(c.logged), 0) << c.logged;
         } else {
@@ -82,11 +84,15 @@ TEST(MissionChase, ACatchIsReportedOnce) {
     game.Place("/Guards/Guard", {0, 0, 0.8f});
     game.Frames(1);
     ASSERT_TRUE(game.Gm().isLevelFail);
+    ASSERT_TRUE(game.Active("/UI/FailPanel"));
+    // A second LevelFail would show the panel again.
+    game.At("/UI/FailPanel").SetActive(false);
     const int distanceLines = MissionApp::CountLog("Vessik: distance");
     game.Frames(30);
     EXPECT_EQ(MissionApp::CountLog("Vessik: distance"), distanceLines + 30)
         << "the chase goes on each frame";
     EXPECT_TRUE(game.Get<vk::NavMeshAgent>("/Guards/Guard").IsStopped());
+    EXPECT_FALSE(game.Active("/UI/FailPanel")) << "the fail was reported once";
 }
 
 // After a win a chaser that reaches the player fails nothing, and still chases.
@@ -103,6 +109,7 @@ TEST(MissionChase, AWinSuppressesTheCatchButNotTheChase) {
         game.Place(c.chaser.path, {0, 0, 0.8f});
         game.Frames(1);
         EXPECT_FALSE(game.Gm().isLevelFail);
+        EXPECT_FALSE(game.Active("/UI/FailPanel"));
         game.Place(c.chaser.path, {0, 0, 1.5f});
         game.Frames(1);
         EXPECT_TRUE(game.Get<vk::Animator>(c.chaser.path).GetBool(c.chaser.runningBool));

@@ -28,9 +28,14 @@ TEST(MissionVolumes, ThePlayerEnteringAVolumeWins) {
         MissionApp game(level);
         Enter(game, "/Volumes/Win");
         EXPECT_TRUE(game.Ui().isLevelWin);
-        game.Ui().isLevelWin = false;
+        EXPECT_TRUE(game.Frozen());
+        game.Run(2.1);
+        ASSERT_TRUE(game.Active("/UI/WinPanel"));
+        // Each win shows the panel 2 s later: hidden now, it comes back.
+        game.At("/UI/WinPanel").SetActive(false);
         Enter(game, "/Volumes/Win");
-        EXPECT_TRUE(game.Ui().isLevelWin) << "re-entered: won again";
+        game.Run(2.1);
+        EXPECT_TRUE(game.Active("/UI/WinPanel")) << "re-entered: won again";
         EXPECT_TRUE(game.Active("/Volumes/Win"));
     }
 }

@@ -60,6 +60,7 @@ TEST(Rays, TheGunRayKillsTheJokerOnAnyObjectOfHisLayer) {
         EXPECT_EQ(JokerDead(game), c.kills);
         EXPECT_EQ(game.Active("/JokerElectric"), c.kills);
         EXPECT_EQ(game.Ui().isLevelWin, c.kills);
+        EXPECT_EQ(game.Frozen(), c.kills);
         EXPECT_EQ(MissionApp::CountLog("Raycast hit Layer = "), *c.logged ? 1 : 0);
         if (*c.logged) {
             EXPECT_EQ(MissionApp::CountLog(c.logged), 1);

@@ -1,4 +1,4 @@
-#include <sstream>
+#include <charconv>
 #include <string>
 
 #include "engine/anim/animator.h"
@@ -33,11 +33,12 @@ constexpr float kGunLogDistance = 2.2f;
 constexpr float kAxeFlightSpeed = 5.0f;
 constexpr float kAxeSpinPerFrame = -35.0f;
 
-// "1.5", "0.05": a distance as the log lines show it.
+// "1.5", "0.05": a distance as the log lines show it, in the fewest digits
+// that read back as the same number.
 std::string Text(float value) {
-    std::ostringstream out;
-    out << value;
-    return out.str();
+    char digits[32];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
+    return error == std::errc() ? std::string(digits, end) : std::string();
 }
 
 float GetDistance(const vk::GameObject& a, const vk::GameObject& b) {
@@ -72,11 +73,11 @@ void GameManager::Update() {
         minimapTargetPosition->GetTransform().SetPosition(player->GetTransform().GetPosition());
 
     // The level's start pose, once, in the first frame the player is known.
-    for (size_t i = 0; i < palyerStartPosition.size(); ++i) {
-        if (static_cast<int>(i) != Data::GetCurrentLevel() || !player || oneTimeAssignPosition)
-            continue;
+    // A level without a pose keeps the scene's.
+    const int level = Data::GetCurrentLevel();
+    for (size_t i = 0; i < palyerStartPosition.size() && player && !oneTimeAssignPosition; ++i) {
         vk::GameObject* start = palyerStartPosition[i].Get();
-        if (!start) continue;
+        if (static_cast<int>(i) != level || !start) continue;
         const vk::Transform& pose = start->GetTransform();
         player->Teleport(pose.GetPosition());
         player->GetTransform().SetRotation(pose.GetRotation());
@@ -89,10 +90,10 @@ void GameManager::Update() {
     // The chase and the catch. The chase goes on after a win or a fail; a
     // win suppresses the fail, and a fail is reported once.
     UIManager* ui = UIManager::instance.Get();
-    const int level = Data::GetCurrentLevel();
+    const bool guardLevel = level == 4 || level == 6;
     vk::GameObject* chaser = nullptr;
     float chaseLimit = 0;
-    if ((level == 4 || level == 6) && enemyGuard) {
+    if (guardLevel && enemyGuard) {
         chaser = enemyGuard.Get();
         chaseLimit = kGuardChaseLimit;
     } else if (level == 8 && Joker) {
@@ -105,7 +106,7 @@ void GameManager::Update() {
             isLevelFail = true;
             ui->LevelFail();
         }
-        if (level != 8) vk::Log::Info("game", "Vessik: distance" + Text(d));
+        if (guardLevel) vk::Log::Info("game", "Vessik: distance" + Text(d));
         if (d > kCatchDistance && d < chaseLimit)
             SetGuardRun();
         else

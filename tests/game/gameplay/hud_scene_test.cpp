@@ -17,9 +17,10 @@ namespace {
 
 using gameplaytest::Hud;
 
-// The top banner (320 x 50) at the top centre while playing; over a panel
-// the custom banner (300 x 250) at the top-left.
-constexpr vk::Rect kTopBanner{480, 0, 320, 50};
+// The top banner (320 x 50) in the top-right corner, where the menus left
+// it, while playing; over a panel the custom banner (300 x 250) at the
+// top-left.
+constexpr vk::Rect kTopBanner{960, 0, 320, 50};
 constexpr vk::Rect kCustomBanner{0, 0, 300, 250};
 constexpr int kSmallestFont = 24;
 

@@ -11,6 +11,7 @@
 #include "kits/kit_types.h"
 #include "kits/minimap/minimap.h"
 #include "tests/run_command.h"
+#include "tests/support/fresh_folder.h"
 #include "tests/support/scene_types.h"
 
 namespace {
@@ -215,8 +216,11 @@ TEST_F(MinimapTest, AMinimapWithoutItsCameraIsRefusedWithTheFileAndPlace) {
 TEST(MinimapScene, TheGameRefusesToLoadAMinimapWithoutItsCamera) {
     const std::string fixture =
         std::string(VESSIK_SOURCE_DIR) + "/tests/fixtures/scenes/minimap-without-camera.json";
-    const testutil::CommandResult r = testutil::RunCommand(
-        std::string(VESSIK_BINARY) + " --headless --scene '" + fixture + "' --seconds 0.1");
+    // A folder of its own: the default one may be held by another copy of the game.
+    const vktest::FreshFolder data("minimap-without-camera");
+    const testutil::CommandResult r =
+        testutil::RunCommand(std::string(VESSIK_BINARY) + " --headless --scene '" + fixture +
+                             "' --seconds 0.1 --data-dir '" + data.GetString() + "'");
     EXPECT_NE(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("minimap-without-camera.json: /objects/1/components/0: Minimap.camera "
                             "is required"),

@@ -86,7 +86,11 @@ void GameWindow::Draw(vk::App& app) {
             SDL_SetRelativeMouseMode(lock ? SDL_TRUE : SDL_FALSE);
         // The viewport and the UI follow the drawable's pixels after every resize.
         app.GetUi().SetScreenSize(size);
-        renderer_->DrawScene(vk::BuildSceneView(app.GetWorld(), size), size);
+        vk::SceneView view = vk::BuildSceneView(app.GetWorld(), size);
+        // Rays and paths that the game's code drew this frame, while the overlay is open.
+        if (overlay_.IsShown())
+            vk::AddDebugLines(view, app.GetWorld().GetSystem<vk::DebugLines>().GetLines());
+        renderer_->DrawScene(view, size);
         vk::PaintUi(
             app.GetUi().CollectDrawList(),
             {imgui_->GetGameDrawList(), imgui_->GetTextFonts(), pixelsPerPoint, renderer_.get()});

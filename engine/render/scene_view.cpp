@@ -93,4 +93,20 @@ SceneView BuildSceneView(const World& world, Vec2 screen) {
     return out;
 }
 
+void AddDebugLines(SceneView& view, const std::vector<DebugLine>& lines) {
+    constexpr float kWidth = 0.02f;  // metres
+    for (const DebugLine& line : lines) {
+        const Vec3 way = line.to - line.from;
+        const float length = Length(way);
+        if (length <= 0) continue;
+        const Vec3 middle = line.from + way * 0.5f;
+        view.meshes.push_back({MeshKind::Box,
+                               TRS(middle, LookRotation(way), {kWidth, kWidth, length}),
+                               line.color,
+                               {},
+                               {1, 1},
+                               0});
+    }
+}
+
 }  // namespace vk

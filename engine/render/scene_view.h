@@ -10,6 +10,7 @@
 #include "engine/core/color.h"
 #include "engine/core/matrix.h"
 #include "engine/render/camera.h"
+#include "engine/render/debug_lines.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_settings.h"
 
@@ -66,5 +67,7 @@ struct SceneView {
 // Cameras that are enabled on active objects, by depth (ties in scene
 // order); the enabled mesh renderers, particles and lights of active objects.
 SceneView BuildSceneView(const World& world, Vec2 screen);
+// The debug view's lines as thin boxes (2 cm across) among the meshes, seen by every camera.
+void AddDebugLines(SceneView& view, const std::vector<DebugLine>& lines);
 
 }  // namespace vk

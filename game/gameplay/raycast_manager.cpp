@@ -8,6 +8,7 @@
 #include "engine/core/world.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/physics/physics.h"
+#include "engine/render/debug_lines.h"
 #include "game/gameplay/game_manager.h"
 #include "game/gameplay/level_won.h"
 #include "kits/waypoints/waypoint_follower.h"
@@ -40,17 +41,18 @@ void RaycastManager::Reflect(vk::TypeBuilder<RaycastManager>& t) {
         .Field("maxDistanceForAxe", &RaycastManager::maxDistanceForAxe);
 }
 
-// One ray a frame at most, the gun's first. The engine has no debug view to
-// draw rays into, so the rays are not drawn.
+// One ray a frame at most, the gun's first. Each cast ray shows at full
+// length in the debug view (F1): red the gun's, green the axe's.
 void RaycastManager::Update() {
     GameManager* gm = GameManager::instance.Get();
     if (!gm || !(gm->GenrateRaycastForGun || gm->GenrateRaycastForAxe)) return;
     const bool gun = gm->GenrateRaycastForGun;
     const vk::Transform& aim = GetTransform();
+    const float length = gun ? maxDistanceForGun : maxDistanceForAxe;
+    vk::DrawDebugLine(GetWorld(), aim.GetPosition(), aim.GetPosition() + aim.GetForward() * length,
+                      gun ? vk::Color{1, 0, 0, 1} : vk::Color{0, 1, 0, 1});
     vk::RaycastHit hit;
-    if (!vk::Physics::Raycast(GetWorld(), aim.GetPosition(), aim.GetForward(), hit,
-                              gun ? maxDistanceForGun : maxDistanceForAxe))
-        return;
+    if (!vk::Physics::Raycast(GetWorld(), aim.GetPosition(), aim.GetForward(), hit, length)) return;
     if (hit.object->GetLayer() != vk::Layers::NameToLayer("Joker")) {
         LogOtherLayer(hit);
         return;

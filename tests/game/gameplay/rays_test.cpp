@@ -7,6 +7,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/nav/nav_mesh_agent.h"
+#include "engine/render/debug_lines.h"
 #include "game/gameplay/raycast_manager.h"
 #include "kits/waypoints/waypoint_follower.h"
 #include "tests/game/gameplay/mission_app.h"
@@ -124,6 +125,41 @@ TEST(Rays, TheAxeRayThrowsOnTheJokersLayerAndTheGunRayComesFirst) {
         EXPECT_EQ(JokerDead(game), c.jokerKilled);
         EXPECT_EQ(MissionApp::CountLog("Raycast hit Layer = 0"),
                   std::string(c.target) == "/Wall" ? 1 : 0);
+    }
+}
+
+// Each cast ray shows in the debug view at its full length from the eye, hit
+// or not: red the gun's, green the axe's; no window, no line.
+TEST(Rays, TheCastRayShowsInTheDebugView) {
+    struct Case {
+        const char* name;
+        bool throwAxe, shoot;
+        size_t lines;
+        vk::Color color;
+    };
+    const Case cases[] = {
+        {"no window", false, false, 0, {}},
+        {"the gun's window", false, true, 1, {1, 0, 0, 1}},
+        {"the axe's window", true, false, 1, {0, 1, 0, 1}},
+        {"both: the gun's ray only", true, true, 1, {1, 0, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MissionApp game(6);
+        // Nothing of the Joker's layer in the line of fire: the rays miss.
+        game.Place("/Guards/Guard", {-12, 0, 20});
+        game.Place("/Joker", {12, 0, 30});
+        game.Frames(1);
+        if (c.throwAxe) game.Gm().OnPressThrowAxe();
+        if (c.shoot) game.Gm().OnPressShot();
+        game.Frames(1);
+        const auto& lines = game.World().GetSystem<vk::DebugLines>().GetLines();
+        ASSERT_EQ(lines.size(), c.lines);
+        if (c.lines == 0) continue;
+        const vk::Vec3 eye = game.At("/Player/Camera").GetTransform().GetPosition();
+        EXPECT_LT(vk::Length(lines[0].from - eye), 1e-4f);
+        EXPECT_NEAR(vk::Length(lines[0].to - lines[0].from), 10, 1e-4);
+        EXPECT_TRUE(lines[0].color == c.color);
     }
 }
 

@@ -144,6 +144,8 @@ private:
     void DoEndWork();
     // Attaches the hooks above to the kits.
     void AttachHooks();
+    // Switches the kit HUD's reticle off, both its forms (once the HUD is known).
+    void HideReticle();
 };
 
 }  // namespace game

@@ -1,5 +1,8 @@
 #include "game/gameplay/my_player.h"
 
+#include "game/progress/data.h"
+#include "game/screens/screen_flow.h"
+
 namespace game {
 
 void MyPlayer::Reflect(vk::TypeBuilder<MyPlayer>& t) {
@@ -8,6 +11,10 @@ void MyPlayer::Reflect(vk::TypeBuilder<MyPlayer>& t) {
         .Field("shotParticles", &MyPlayer::shotParticles);
 }
 
-void MyPlayer::Start() {}
+void MyPlayer::Start() {
+    const int level = Data::GetCurrentLevel();
+    SetActive(playerAxeItem, level == 5 || level == 6);
+    SetActive(playerGunItem, level == 8);
+}
 
 }  // namespace game

@@ -47,7 +47,8 @@ TEST(HudScene, EveryButtonTakesItsTouchClearOfTheBanners) {
     game.UseScenes({scene});
     game.prepare = [analytics = game.prepare](vk::App& app) {
         analytics(app);
-        app.GetPrefs().SetInt("CurrentLevel", 8);
+        // Level 6 shows its throw button every frame; level 8's shot button takes its place.
+        app.GetPrefs().SetInt("CurrentLevel", 6);
         app.GetPlatform().SetReachability(vk::NetworkReachability::NotReachable);
     };
     game.Launch();

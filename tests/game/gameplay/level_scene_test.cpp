@@ -130,8 +130,8 @@ TEST(LevelScene, TheCutscenesEndInTheGame) {
         bool won;
     };
     const Case cases[] = {
-        {0, nullptr, 11.1, false},                               // the kidnapping plays from the start
-        {1, "/World/Cutscenes/PickKeyCutscene", 8.1, true},       // the win panel at once in level 1
+        {0, nullptr, 11.1, false},                           // the kidnapping plays from the start
+        {1, "/World/Cutscenes/PickKeyCutscene", 8.1, true},  // the win panel at once in level 1
         {9, "/World/Cutscenes/LeavingHomeCutscene", 12.1, true},  // 10 s, then the panel 2 s later
     };
     for (const Case& c : cases) {

@@ -350,13 +350,15 @@ private:
         gl::Disable(GL_BLEND);
         BeginMeshes(scene, camera, viewProjection);
         auto shown = [mask = camera.cullingMask](int layer) { return mask.Contains(layer); };
+        // What lies outside the view is not sent: half the world is behind the player.
         for (size_t n : opaque_)
-            if (shown(scene.meshes[n].layer)) DrawMesh(scene.meshes[n]);
+            if (shown(scene.meshes[n].layer) && IsInView(scene.meshes[n], viewProjection))
+                DrawMesh(scene.meshes[n]);
 
         see_.clear();
         for (size_t n = 0; n < scene.meshes.size(); ++n) {
             const MeshDraw& m = scene.meshes[n];
-            if (m.color.a < 1 && shown(m.layer))
+            if (m.color.a < 1 && shown(m.layer) && IsInView(m, viewProjection))
                 see_.push_back({LengthSquared(Vec3{m.model.m[12], m.model.m[13], m.model.m[14]} -
                                               camera.position),
                                 n});

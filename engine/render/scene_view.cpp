@@ -1,6 +1,7 @@
 #include "engine/render/scene_view.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/anim/animator.h"
 #include "engine/anim/particle_system.h"
@@ -91,6 +92,30 @@ SceneView BuildSceneView(const World& world, Vec2 screen) {
     out.fogEndDistance = s.fogEndDistance;
     out.fogDensity = s.fogDensity;
     return out;
+}
+
+bool IsInView(const MeshDraw& mesh, const Mat4& viewProjection) {
+    // The farthest a vertex of each unit mesh lies from its centre, in the
+    // order of MeshKind: box, plane (10 x 10), sphere, capsule, cylinder.
+    constexpr float kRadius[] = {0.8661f, 7.0711f, 0.5f, 1.0f, 1.1181f};
+    const Mat4& m = mesh.model;
+    const float scale = std::sqrt(std::max({LengthSquared(Vec3{m.m[0], m.m[1], m.m[2]}),
+                                            LengthSquared(Vec3{m.m[4], m.m[5], m.m[6]}),
+                                            LengthSquared(Vec3{m.m[8], m.m[9], m.m[10]})}));
+    const float radius = kRadius[static_cast<size_t>(mesh.mesh) % 5] * scale;
+    const Vec3 c{m.m[12], m.m[13], m.m[14]};
+    // Each plane of the volume is the last row of the matrix plus or minus
+    // one of the others; a point inside has every plane's distance >= 0.
+    const Mat4& p = viewProjection;
+    for (int row = 0; row < 3; ++row) {
+        for (float sign : {1.0f, -1.0f}) {
+            const float a = p(3, 0) + sign * p(row, 0), b = p(3, 1) + sign * p(row, 1);
+            const float d = p(3, 2) + sign * p(row, 2), w = p(3, 3) + sign * p(row, 3);
+            const float length = std::sqrt(a * a + b * b + d * d);
+            if (length > 0 && (a * c.x + b * c.y + d * c.z + w) / length < -radius) return false;
+        }
+    }
+    return true;
 }
 
 void AddDebugLines(SceneView& view, const std::vector<DebugLine>& lines) {

@@ -67,6 +67,10 @@ struct SceneView {
 // Cameras that are enabled on active objects, by depth (ties in scene
 // order); the enabled mesh renderers, particles and lights of active objects.
 SceneView BuildSceneView(const World& world, Vec2 screen);
+// False when the mesh lies wholly outside the camera's view volume (its
+// bounding sphere behind one of the six planes): the renderer skips it.
+bool IsInView(const MeshDraw& mesh, const Mat4& viewProjection);
+
 // The debug view's lines as thin boxes (2 cm across) among the meshes, seen by every camera.
 void AddDebugLines(SceneView& view, const std::vector<DebugLine>& lines);
 

@@ -233,3 +233,42 @@ TEST_F(SceneView, LightsParticlesAndTheScenesSettings) {
 }
 
 }  // namespace
+
+// The renderer skips a mesh whose bounding sphere lies wholly outside the
+// camera's view; anything that may show a pixel is kept.
+TEST_F(SceneView, MeshesOutsideTheViewAreLeftOut) {
+    auto& camera = Add<vk::Camera>(Object("Main"));  // at the origin, looking along +z
+    camera.fieldOfView = 60;
+    camera.nearClipPlane = 0.3f;
+    camera.farClipPlane = 100;
+    const vk::SceneView view = vk::BuildSceneView(context.world, kScreen);
+    ASSERT_EQ(view.cameras.size(), 1u);
+    const vk::Mat4 viewProjection = view.cameras[0].projection * view.cameras[0].view;
+    struct Case {
+        const char* what;
+        vk::MeshKind mesh;
+        vk::Vec3 position;
+        float scale;
+        bool inView;
+    };
+    const Case cases[] = {
+        {"a box ahead", vk::MeshKind::Box, {0, 0, 10}, 1, true},
+        {"a box behind", vk::MeshKind::Box, {0, 0, -10}, 1, false},
+        // Its centre behind the eye, its front in view.
+        {"a large box behind", vk::MeshKind::Box, {0, 0, -10}, 30, true},
+        {"a box past the far plane", vk::MeshKind::Box, {0, 0, 103}, 1, false},
+        {"a box reaching over the far plane", vk::MeshKind::Box, {0, 0, 100.5f}, 2, true},
+        {"a box far to the left", vk::MeshKind::Box, {-50, 0, 10}, 1, false},
+        // The left edge is about 10.3 out at 10 ahead; a plane reaches 7.07 from its middle.
+        {"a plane whose edge shows", vk::MeshKind::Plane, {-16, 0, 10}, 1, true},
+        // The test is a sphere's: a plane just clear of the edge may still be sent.
+        {"a plane well to the left", vk::MeshKind::Plane, {-23, 0, 10}, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        vk::MeshDraw draw;
+        draw.mesh = c.mesh;
+        draw.model = vk::TRS(c.position, {}, {c.scale, c.scale, c.scale});
+        EXPECT_EQ(vk::IsInView(draw, viewProjection), c.inView);
+    }
+}

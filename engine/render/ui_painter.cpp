@@ -48,8 +48,9 @@ void PaintText(const Text& text, const UiDrawItem& item, const UiPaintTarget& ta
     }
 }
 
-// A plain panel in its shape, in points.
-void PaintShape(ImageShape shape, ImVec2 min, ImVec2 max, ImU32 color, ImDrawList& list) {
+// A plain panel in its shape, in points; `unit` is a reference unit's points.
+void PaintShape(ImageShape shape, ImVec2 min, ImVec2 max, float unit, ImU32 color,
+                ImDrawList& list) {
     const float shorter = std::min(max.x - min.x, max.y - min.y);
     const ImVec2 centre((min.x + max.x) / 2, (min.y + max.y) / 2);
     switch (shape) {
@@ -57,7 +58,8 @@ void PaintShape(ImageShape shape, ImVec2 min, ImVec2 max, ImU32 color, ImDrawLis
             list.AddRectFilled(min, max, color);
             break;
         case ImageShape::Rounded:
-            list.AddRectFilled(min, max, color, shorter / 4);
+            // A large card keeps corners of a button's size.
+            list.AddRectFilled(min, max, color, std::min(shorter / 4, 28 * unit));
             break;
         case ImageShape::Circle:
             list.AddCircleFilled(centre, shorter / 2, color, 48);
@@ -159,7 +161,7 @@ void PaintUi(const std::vector<UiDrawItem>& items, const UiPaintTarget& target) 
             target.list->AddImage(reinterpret_cast<ImTextureID>(picture), min, max, ImVec2(0, 0),
                                   ImVec2(1, 1), ToImColor(item.color));
         else
-            PaintShape(image ? image->shape : ImageShape::Rectangle, min, max,
+            PaintShape(image ? image->shape : ImageShape::Rectangle, min, max, item.scale * k,
                        ToImColor(item.color), *target.list);
     }
 }

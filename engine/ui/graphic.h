@@ -21,7 +21,7 @@ public:
 // shape, as a thumb a little off a round button still presses it.
 enum class ImageShape : uint8_t {
     Rectangle,
-    Rounded,  // corners rounded by a quarter of the shorter side
+    Rounded,  // corners rounded by a quarter of the shorter side, at most 28 reference units
     Circle,   // the largest circle that fits the rect, at its centre
     Ring,     // that circle's outline, an eighth of the shorter side thick
 };

@@ -73,7 +73,14 @@ std::unique_ptr<SceneFile> SceneFile::LoadPrefab(const std::string& prefabName,
         errors.push_back({prefabName, "", "not a prefab name"});
         return nullptr;
     }
-    return Parse(text, "prefab " + prefabName, prefabDir, errors);
+    Reader reader(prefabDir, errors);
+    reader.SetCheckRequired(false);
+    auto impl = std::make_unique<Impl>();
+    impl->name = "prefab " + prefabName;
+    Source* source = reader.Open(impl->name, simdjson::padded_string(text));
+    if (!source) return nullptr;
+    reader.ReadScene(*source, impl->roots);
+    return Finish(reader, std::move(impl));
 }
 
 size_t SceneFile::GetObjectCount() const {

@@ -38,7 +38,8 @@ public:
     static std::unique_ptr<SceneFile> Parse(std::string_view text, const std::string& name,
                                             const std::string& prefabDir,
                                             std::vector<SceneError>& errors);
-    // A prefab file read as a scene holding one instance of it.
+    // A prefab file read as a scene holding one instance of it; its required
+    // fields are left to the scenes that place it.
     static std::unique_ptr<SceneFile> LoadPrefab(const std::string& prefabName,
                                                  const std::string& prefabDir,
                                                  std::vector<SceneError>& errors);

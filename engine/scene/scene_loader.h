@@ -143,6 +143,10 @@ public:
     void OutOfRange(const Where& where, double number, const std::string& range);
     // True once a limit of the scene was reached: reading stops there.
     bool IsStopped() const { return stopped_; }
+    // A prefab read on its own leaves its required fields to the scenes that
+    // place it (a HUD's touch canvas lies in the scene): each scene is checked.
+    void SetCheckRequired(bool check) { checkRequired_ = check; }
+    bool IsCheckingRequired() const { return checkRequired_; }
     Source* Open(std::string name, simdjson::padded_string text);
     Source* OpenFile(const std::string& path);
     // The scene's roots from {"objects": [...]}.
@@ -153,6 +157,7 @@ public:
     bool ReadObject(dom::element value, const Where& where, ObjectDef& def, bool isOverride);
 
 private:
+    bool checkRequired_ = true;
     template <class Fn>
     void ForEachKey(dom::object object, const Where& where, Fn&& fn);
     bool ReadString(dom::element v, const Where& at, std::string& out);

@@ -439,7 +439,7 @@ namespace {
 void CheckRequired(const ObjectDef& def, const ComponentDef& component, Reader& reader) {
     for (const TypeInfo* t = component.type; t; t = t->base) {
         for (const FieldInfo& info : t->fields) {
-            if (!info.required) continue;
+            if (!info.required || !reader.IsCheckingRequired()) continue;
             auto given = std::find_if(component.fields.begin(), component.fields.end(),
                                       [&](const FieldDef& f) { return f.name == info.name; });
             std::string_view text;

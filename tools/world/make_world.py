@@ -15,10 +15,11 @@ import math
 import os
 import sys
 
-# Layers: 8 the targets of the aiming rays (the Joker and the chasing guard),
-# 9 what only the minimap camera draws, 10 roofs, which the minimap leaves out.
-LAYER_JOKER = 8
-LAYER_MAP_ONLY = 9
+# Layers: 9 the targets of the aiming rays (the Joker and the chasing guard:
+# the game names it "Joker"), 8 what only the minimap camera draws, 10 roofs,
+# which the minimap leaves out.
+LAYER_JOKER = 9
+LAYER_MAP_ONLY = 8
 LAYER_ROOF = 10
 
 WALL_H = 3.0
@@ -519,7 +520,7 @@ def path_prefab():
     c.append(pickup("Map-Item", [-8, 0.73, -3.4], [0.4, 0.05, 0.3], "Map",
                     [look("Sheet", None, [0.4, 0.02, 0.3], color="#efe2b8", texture="fabric"),
                      look("Ink", [0.05, 0.012, 0], [0.22, 0.005, 0.16], color="#b04030")],
-                    yaw=-12, inventory=True, tag="Map", active=False, glow_color="#ffe680"))
+                    yaw=-12, inventory=True, tag="Map", glow_color="#ffe680"))
     # Level 2's other key, by the path to the Joker's home.
     c.append(obj("KeyStump", [4, 0, 14], None, None,
                  [{"type": "CapsuleCollider", "fields": {"radius": 0.35, "height": 0.7, "center": [0, 0.35, 0]}}],
@@ -560,10 +561,11 @@ def joker_home_prefab():
         windows("West", False, x0, [10, 22], -1), windows("East", False, x1, [12, 22], 1)]))
     # The main door: hinged at the doorway's west edge. The locked form is the
     # key door itself (the game turns it open); the open form stands open.
+    # Both start off: each level's set-up switches on the form it plays with.
     hinge = [13 - DOOR_W / 2, 0, z0]
     c.append(obj("MainDoorLocked", hinge, None, None,
                  [{"type": "KeyDoor", "fields": {"keyType": "main-door", "useUpKey": True}}],
-                 [door_leaf(DOOR_W, "wood-dark")], tag="Outdoor"))
+                 [door_leaf(DOOR_W, "wood-dark")], tag="Outdoor", active=False))
     c.append(obj("MainDoorUnlocked", hinge, [0, -90, 0], None, None,
                  [obj("Leaf", [DOOR_W / 2, DOOR_H / 2, 0], None, None,
                       [box_collider([DOOR_W, DOOR_H, 0.08]), kinematic()],
@@ -575,10 +577,13 @@ def joker_home_prefab():
     c.append(obj("InsideDoorLocked", None, None, None, [
         {"type": "Timeline", "fields": {"duration": 0.1, "wrapMode": "None", "markers": [
             {"time": 0, "event": [{"target": "./Door", "call": "SwingingDoor.LockExternally"}]}]}}],
-        [obj("Door", ihinge, None, None, [{"type": "SwingingDoor", "fields": {"lockedLabel": "Its Locked"}}],
+        [obj("Door", ihinge, None, None, [{"type": "SwingingDoor"}],
              [door_leaf(DOOR_W, "wood")], tag="InsideLocked")], active=False))
+    # The open form swings into the bed room, away from a player coming from
+    # the hall, so its leaf never stands between him and the doorway.
     c.append(obj("InsideDoorUnlocked", None, None, None, None,
-                 [obj("Door", ihinge, None, None, [{"type": "SwingingDoor"}], [door_leaf(DOOR_W, "wood")])]))
+                 [obj("Door", ihinge, None, None, [{"type": "SwingingDoor", "fields": {"openAngle": -90}}],
+                      [door_leaf(DOOR_W, "wood")])]))
     # Hall.
     c.append(solid("Sofa", [9, 0.4, 15.9], [3, 0.8, 0.9], "fabric-red"))
     c.append(table("HallTable", [18, 0, 11], 1.8, 1.0))
@@ -596,18 +601,13 @@ def joker_home_prefab():
     c.append(table("KitchenTable", [14, 0, 22.5], 2, 1.2))
     c.append(pickup("BedRoomKey", [13.5, 0.93, 27.3], [0.3, 0.08, 0.12], "Bed-room key", key_looks("#b87333"),
                     key="bed-room", inventory=True, glow_color="#ffd86b", yaw=-20))
-    # Bed room: the electric gun on the night table.
+    # Bed room: the night table, where level 7 puts the electric gun.
     c.append(obj("Bed", None, None, None, None, [
         solid("Frame", [34, 0.3, 25.5], [2.2, 0.6, 2.6], "wood"),
         deco("Blanket", [34, 0.63, 25.1], [2.1, 0.07, 1.8], "fabric"),
         deco("Pillow", [34, 0.7, 26.4], [1.6, 0.16, 0.5], "plaster")]))
     c.append(table("NightTable", [31.8, 0, 26.8], 0.7, 0.6, 0.6))
     c.append(solid("Wardrobe", [24, 1.1, 27.5], [2, 2.2, 0.7], "wood-dark"))
-    c.append(pickup("ElectricGun", [31.8, 0.66, 26.8], [0.35, 0.14, 0.12], "Electric gun",
-                    [look("Barrel", [0.06, 0.02, 0], [0.06, 0.13, 0.06], "Cylinder", "#405070", rot=[0, 0, 90]),
-                     look("Grip", [-0.1, -0.03, 0], [0.06, 0.1, 0.05], color="#30343a", rot=[0, 0, 15]),
-                     look("Coil", [0.14, 0.02, 0], [0.07, 0.04, 0.07], "Cylinder", "#4fd0ff", rot=[0, 0, 90])],
-                    yaw=-30, active=False, glow_color="#8fe0ff"))
     # The Joker and what goes with it (levels 8 and 9): its walk round the hall.
     route = [("P0", 24, 9), ("P1", 34, 9), ("P2", 34, 14), ("P3", 24, 14)]
     joker = {"prefab": "world/joker", "transform": {"position": [24, 0, 9]},
@@ -638,16 +638,14 @@ def prison_yard_prefab():
     c.append(roof("ShedRoof", 12, 18, -27, -23, y=2.4))
     c += [crate("Crate0", [-4, -22], 1.0, 12), crate("Crate1", [-2.8, -22.3], 0.8, -20),
           crate("Crate2", [9, -9], 0.9, 40)]
-    # The axe on its chopping block by the shed.
+    # The chopping block by the shed, where level 4 puts the axe.
     c.append(obj("Block", [10, 0, -20], None, None,
                  [{"type": "CapsuleCollider", "fields": {"radius": 0.35, "height": 0.6, "center": [0, 0.3, 0]}}],
                  [look("Look", [0, 0.3, 0], [0.7, 0.3, 0.7], "Cylinder", "#b08a60", "wood", [2, 1])]))
-    c.append(pickup("Axe", [10, 0.66, -20], [0.5, 0.1, 0.15], "Axe",
-                    [look("Handle", None, [0.5, 0.04, 0.04], color="#8a5a30", texture="wood"),
-                     look("Blade", [0.22, 0, 0.06], [0.1, 0.03, 0.14], color="#c8ccd4", texture="metal")],
-                    yaw=35, glow_color="#ffd86b"))
-    # The chasing guard, standing by the gate, and the guard group's patrols.
-    c.append({"prefab": "world/chasing-guard", "transform": {"position": [6, 0, -14], "rotation": [0, 200, 0]}})
+    # The chasing guard, standing west of the way from the gate to the chopping
+    # block, so that level 4's find does not pass within his reach, and the
+    # guard group's patrols.
+    c.append({"prefab": "world/chasing-guard", "transform": {"position": [-6, 0, -15], "rotation": [0, 30, 0]}})
     routes = {
         "North": [("N0", -12, -9), ("N1", 16, -9)],
         "Middle": [("M0", -10, -16), ("M1", 6, -16), ("M2", 6, -20), ("M3", -10, -20)],
@@ -839,6 +837,22 @@ def levels():
             kids.append(pickup("Stick", [-36, 0.06, 16.2], [0.9, 0.08, 0.08], "Stick",
                                [look("Look", None, [0.9, 0.05, 0.05], "Cylinder", "#8a5a30", "wood",
                                      rot=[0, 0, 90])], yaw=70, glow_color="#ffd86b"))
+        if i == 4:
+            # Level 4's find: the axe on its chopping block by the yard's shed.
+            kids.append(pickup("Axe", [10, 0.66, -20], [0.5, 0.1, 0.15], "Axe",
+                               [look("Handle", None, [0.5, 0.04, 0.04], color="#8a5a30", texture="wood"),
+                                look("Blade", [0.22, 0, 0.06], [0.1, 0.03, 0.14], color="#c8ccd4",
+                                     texture="metal")],
+                               yaw=35, glow_color="#ffd86b"))
+        if i == 7:
+            # Level 7's find: the electric gun on the bed room's night table.
+            kids.append(pickup("ElectricGun", [31.8, 0.66, 26.8], [0.35, 0.14, 0.12], "Electric gun",
+                               [look("Barrel", [0.06, 0.02, 0], [0.06, 0.13, 0.06], "Cylinder", "#405070",
+                                     rot=[0, 0, 90]),
+                                look("Grip", [-0.1, -0.03, 0], [0.06, 0.1, 0.05], color="#30343a", rot=[0, 0, 15]),
+                                look("Coil", [0.14, 0.02, 0], [0.07, 0.04, 0.07], "Cylinder", "#4fd0ff",
+                                     rot=[0, 0, 90])],
+                               yaw=-30, glow_color="#8fe0ff"))
         if i == 5:
             # Reaching the child's room wins level 5.
             kids.append(obj("CageRoomTrigger", [29, 1, -18], None, None, [box_collider([4, 2, 8], trigger=True)]))
@@ -923,7 +937,7 @@ def cutscenes():
 
 def minimap():
     # The map camera draws the world from above without the roofs (layer 10);
-    # the marker on layer 9 is for it alone.
+    # the marker on layer 8 is for it alone.
     mask = -1 & ~(1 << LAYER_ROOF)
     return obj("MiniMap", components=[{"type": "Minimap", "fields": {
         "camera": "./Camera", "marker": "./Marker", "height": 40, "zoom": [18, 34]}}], children=[
@@ -993,9 +1007,9 @@ NOTES = {
     "joker-home": "The Joker's home: the hall behind the main door, the kitchen with the bed-room key, the bed room with the electric gun behind the inside door, the torch; the Joker with its walk.",
     "prison-yard": "The prison yard: the fence, the axe, the chasing guard and the guard group's patrols.",
     "cage-room": "The cage room: its door, the cage in its closed and openable forms, the child, the cage key.",
-    "joker": "The Joker from primitives: layer 8 (the aiming rays' targets), its animator, agent and waypoint follower; the electric effect below it.",
+    "joker": "The Joker from primitives: layer 9, \"Joker\" (the aiming rays' targets), its animator, agent and waypoint follower; the electric effect below it.",
     "guard": "A guard of the guard group, walking its patrol.",
-    "chasing-guard": "The guard that chases the player: layer 8, its animator and agent, the Center marker at its body's middle.",
+    "chasing-guard": "The guard that chases the player: layer 9, \"Joker\", its animator and agent, the Center marker at its body's middle.",
     "kid": "The kidnapped child, small, with its look.",
 }
 

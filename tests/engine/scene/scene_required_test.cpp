@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "tests/support/scene_types.h"
 
 namespace {
@@ -89,6 +91,38 @@ TEST_F(SceneRequired, AFilledRequiredReferenceReachesItsObject) {
     ASSERT_TRUE(needy);
     EXPECT_EQ(needy->helper.Get(), roots[0]->GetComponent<vktest::SceneTarget>());
     EXPECT_EQ(needy->anchor.Get(), roots[0]);
+}
+
+// The prefab needy-holder fills all but "helper", which only a scene can give.
+TEST_F(SceneRequired, APrefabLeavesItsRequiredFieldsToItsScenes) {
+    std::vector<vk::SceneError> alone;
+    EXPECT_TRUE(vk::SceneFile::LoadPrefab("needy-holder", PrefabDir(), alone));
+    EXPECT_TRUE(alone.empty());
+
+    struct Case {
+        std::string instance;
+        std::vector<std::string> errors;  // "where: message"; none: the scene is read
+    };
+    const Case cases[] = {
+        // Placed as it is: the scene lacks the helper, named at the prefab's component.
+        {R"({"prefab": "needy-holder"})",
+         {"needy-holder.json /object/components/0: Needy.helper is required"}},
+        // The scene fills it.
+        {R"({"prefab": "needy-holder", "components": [{"type": "Needy", "fields": {"helper": "/Helper"}}]})",
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.instance);
+        std::unique_ptr<vk::SceneFile> file =
+            Parse(R"({"objects": [{"name": "Helper", "components": [{"type": "SceneTarget"}]}, )" +
+                  c.instance + "]}");
+        EXPECT_EQ(file == nullptr, !c.errors.empty()) << Errors();
+        std::vector<std::string> got;
+        for (const vk::SceneError& e : errors)
+            got.push_back(std::filesystem::path(e.file).filename().string() + " " + e.where + ": " +
+                          e.message);
+        EXPECT_EQ(got, c.errors);
+    }
 }
 
 TEST_F(SceneRequired, MarkingAFieldTheTypeLacksIsLogged) {

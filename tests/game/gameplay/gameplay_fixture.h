@@ -59,10 +59,12 @@ inline std::string FixtureScene(const FixtureOptions& options = {}) {
     }
     std::string levels;
     std::string levelRefs;
+    std::string startRefs;  // one start pose for every level, where the player stands
     for (int n = 0; n < 10; ++n) {
         const std::string name = "Level" + std::to_string(n);
         levels += R"({"name": ")" + name + R"(", "active": )" + on + "},\n";
         levelRefs += std::string(n ? ", " : "") + R"("/)" + name + R"(")";
+        startRefs += std::string(n ? ", " : "") + R"("/Spare/Start")";
     }
     return R"({"objects": [
 )" + objects +
@@ -74,6 +76,15 @@ inline std::string FixtureScene(const FixtureOptions& options = {}) {
   "children": [{"name": "Post"}]},
 {"name": "MapGlow", "components": [{"type": "ParticleSystem", "fields": {"looping": true}}]},
 {"name": "GunGlow", "components": [{"type": "ParticleSystem", "fields": {"looping": true}}]},
+{"name": "Spare", "children": [
+  {"name": "MinimapTarget"}, {"name": "GuardCenter"}, {"name": "KidCageRoomDoor"}, {"name": "Kid"},
+  {"name": "PickKeyTrigger", "active": false}, {"name": "ToInventory"}, {"name": "ToHouse", "active": false},
+  {"name": "PickKeyCutscene", "active": false}, {"name": "LeavingHomeCutscene", "active": false},
+  {"name": "Start"},
+  {"name": "KeyGlow", "components": [{"type": "ParticleSystem", "fields": {"looping": true}}]},
+  {"name": "AxeGlow", "components": [{"type": "ParticleSystem", "fields": {"looping": true}}]},
+  {"name": "BedRoomKeyGlow", "components": [{"type": "ParticleSystem", "fields": {"looping": true}}]},
+  {"name": "Electric", "active": false, "components": [{"type": "ParticleSystem", "fields": {"looping": true}}]}]},
 {"name": "ButtonSound", "components": [{"type": "AudioSource", "fields": {"clip": "click", "playOnAwake": false}}]},
 {"name": "Music", "components": [{"type": "AudioSource", "fields": {"clip": "level-music", "loop": true, "playOnAwake": false, "ignoreListenerPause": true}}]},
 {"name": "Touch", "components": [{"type": "Canvas"}]},
@@ -100,6 +111,15 @@ inline std::string FixtureScene(const FixtureOptions& options = {}) {
   {"type": "GameManager", "fields": {)" +
            fields + R"("Joker": "/Joker", "myMainCamera": "/MainCamera",
     "map_GLow": "/MapGlow", "gun_Glow": "/GunGlow",
+    "minimapTargetPosition": "/Spare/MinimapTarget", "enemyGuardCenter": "/Spare/GuardCenter",
+    "KidCageRoomDoor": "/Spare/KidCageRoomDoor", "mainKid": "/Spare/Kid",
+    "pickKeyTrigger": "/Spare/PickKeyTrigger", "toInventoryDirection": "/Spare/ToInventory",
+    "inventoryToHouseDirection": "/Spare/ToHouse", "pickKeyCutscene": "/Spare/PickKeyCutscene",
+    "leavingHomeCutscene": "/Spare/LeavingHomeCutscene", "mainDoorKey_Glow": "/Spare/KeyGlow",
+    "axe_Glow": "/Spare/AxeGlow", "AxeDoorKey_Glow": "/Spare/BedRoomKeyGlow",
+    "JokerElectricParticle": "/Spare/Electric",
+    "palyerStartPosition": [)" +
+           startRefs + R"(],
     "myPlayer": "/Player", "defaultHudScript": "/Player/Hud",
     "allLevels": [)" +
            levelRefs + R"(]}}]}

@@ -90,8 +90,10 @@ TEST(LevelScene, TheRulesFindTheirTagsNamesAndLayers) {
     EXPECT_TRUE(gm.enemyGuardCenter->GetTransform().GetParent() == &gm.enemyGuard->GetTransform());
     EXPECT_TRUE(gm.lockedMainDoor->CompareTag("Outdoor"));
     EXPECT_NE(gm.lockedMainDoor->GetComponent<vk::KeyDoor>(), nullptr);
-    EXPECT_TRUE(gm.insideDoorLocked->CompareTag("InsideLocked"));
-    EXPECT_FALSE(gm.insideDoorLocked->GetTransform().GetChildren().empty()) << "its leaf";
+    ASSERT_FALSE(gm.insideDoorLocked->GetTransform().GetChildren().empty()) << "its leaf";
+    vk::GameObject& leaf = gm.insideDoorLocked->GetTransform().GetChild(0)->GetGameObject();
+    EXPECT_TRUE(leaf.CompareTag("InsideLocked"));
+    EXPECT_NE(leaf.GetComponent<vk::SwingingDoor>(), nullptr);
     EXPECT_EQ(gm.map_Item->GetName(), "Map-Item");
     EXPECT_TRUE(gm.map_Item->CompareTag("Map"));
     EXPECT_EQ(gm.map_Item->GetComponent<vk::Pickup>()->itemName, "Map");
@@ -113,7 +115,8 @@ TEST(LevelScene, TheInsideDoorIsLockedInLevelThree) {
     game.Frames(2);
     game::GameManager& gm = *game::GameManager::instance;
     EXPECT_TRUE(gm.insideDoorLocked->IsActiveInHierarchy());
-    EXPECT_TRUE(gm.insideDoorLocked->GetComponent<vk::SwingingDoor>()->IsExternallyLocked());
+    vk::GameObject& leaf = gm.insideDoorLocked->GetTransform().GetChild(0)->GetGameObject();
+    EXPECT_TRUE(leaf.GetComponent<vk::SwingingDoor>()->IsExternallyLocked());
     EXPECT_FALSE(gm.insideDoorUnLocked->IsActiveInHierarchy());
 }
 
@@ -127,9 +130,9 @@ TEST(LevelScene, TheCutscenesEndInTheGame) {
         bool won;
     };
     const Case cases[] = {
-        {0, nullptr, 4.1, false},                          // the kidnapping plays from the start
-        {1, "/Cutscenes/PickKeyCutscene", 3.1, true},      // the win panel at once in level 1
-        {9, "/Cutscenes/LeavingHomeCutscene", 6.1, true},  // 4 s, then the panel 2 s later
+        {0, nullptr, 11.1, false},                           // the kidnapping plays from the start
+        {1, "/World/Cutscenes/PickKeyCutscene", 8.1, true},  // the win panel at once in level 1
+        {9, "/World/Cutscenes/LeavingHomeCutscene", 12.1, true},  // 10 s, then the panel 2 s later
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.level));

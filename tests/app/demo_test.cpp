@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -50,6 +51,23 @@ TEST(Demo, PlaysTheScriptWithTheSameResultsAsAScriptRun) {
                   std::string::npos)
             << r.output;
     }
+}
+
+TEST(Demo, InAWindowEveryFrameIsDrawn) {
+    if (!fs::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is missing (tools/setup.sh)";
+    vktest::FreshFolder dir("demo");
+    dir.Make();
+    const fs::path script = dir / "demo.play", shot = dir / "splash.png";
+    std::ofstream(script) << "wait 0.5\nscreenshot " << shot.string() << "\nexpect scene 0\n";
+    // As the window tests run it: the leak checker off for the system's GL driver.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const Result r =
+        testutil::RunCommand(std::string("env ASAN_OPTIONS='") + (asan ? asan : "") +
+                             ":detect_leaks=0' /usr/bin/xvfb-run -a -s '-screen 0 1280x720x24' " +
+                             VESSIK_BINARY + " --demo --script '" + script.string() + "'");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("at the real pace, in the window"), std::string::npos) << r.output;
+    EXPECT_TRUE(fs::exists(shot)) << r.output;
 }
 
 TEST(Demo, WithoutAScriptItPlaysTheWalkthrough) {

@@ -126,6 +126,22 @@ TEST_F(MinimapTest, TappingTheMapFlipsItAndTheHookHearsTheResizedState) {
     EXPECT_EQ(heard.size(), 2u);
 }
 
+TEST_F(MinimapTest, WhileTheMapIsOffItsButtonTakesNoTouch) {
+    // The game hides the map (dropped, a level won) and leaves its button on.
+    map->GetGameObject().SetActive(false);
+    Frames(1);
+    std::optional<vk::Rect> onScreen = Ui().GetScreenRect(*button);
+    ASSERT_TRUE(onScreen);
+    EXPECT_FLOAT_EQ(onScreen->width * onScreen->height, 0);
+    Tap({1175, 160});
+    EXPECT_TRUE(heard.empty());
+    // Back on, the button lies over the map square again at once.
+    map->GetGameObject().SetActive(true);
+    ExpectRect(*Ui().GetScreenRect(*button), {1082, 115.2f, 180, 180});
+    Tap({1175, 160});
+    EXPECT_TRUE(map->IsFullScreen());
+}
+
 TEST_F(MinimapTest, TheCameraAndTheMarkerFollowTheTarget) {
     struct Case {
         bool followHeading;

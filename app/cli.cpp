@@ -27,6 +27,8 @@ const char* GetUsage() {
            "  --script FILE      play a script and check what the game does (exit 0, 1 or 2);\n"
            "                     without --headless every frame is drawn in a window where one "
            "opens\n"
+           "  --demo             play the walkthrough (or the --script FILE) at the real pace,\n"
+           "                     drawn in a window where one opens, for a person to watch\n"
            "  --trace FILE       with --script: write every observable effect there, one JSON "
            "object a line\n"
            "  --script-help      list the play-script commands and expectations, then exit\n"
@@ -205,6 +207,9 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
         } else if (flag == "--check") {
             if (!noValue()) return std::nullopt;
             options.check = true;
+        } else if (flag == "--demo") {
+            if (!noValue()) return std::nullopt;
+            options.demo = true;
         } else if (flag == "--scene" || flag == "--assets" || flag == "--script" ||
                    flag == "--trace" || flag == "--screenshot") {
             if (!takeValue(value)) return std::nullopt;
@@ -267,13 +272,17 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
             return std::nullopt;
         }
     }
-    if (!options.trace.empty() && options.script.empty()) {
+    if (options.demo && options.seconds) {
+        error = "--demo plays its script to the end: --seconds does not go with it";
+        return std::nullopt;
+    }
+    if (!options.trace.empty() && options.script.empty() && !options.demo) {
         error = "--trace goes with --script";
         return std::nullopt;
     }
     if (!options.screenshot.empty()) {
         // A script photographs its screens with its own screenshot lines.
-        if (!options.script.empty())
+        if (!options.script.empty() || options.demo)
             error = "--screenshot does not go with --script: use the script's screenshot lines";
         else if (options.headless)
             error = "--screenshot needs the window, not --headless";

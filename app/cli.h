@@ -24,7 +24,10 @@ struct Options {
     NetworkReachability network = NetworkReachability::ReachableViaLocalAreaNetwork;
     // The device's decimal separator in written numbers.
     std::string decimalSeparator = ".";
-    std::string script;      // a play script to run (headless, or drawn in a window)
+    std::string script;  // a play script to run (headless, or drawn in a window)
+    // `--demo`: a play script (the walkthrough unless --script names another)
+    // played at the real pace, for a person to watch.
+    bool demo = false;
     std::string trace;       // where a play script's trace goes
     std::string screenshot;  // with --seconds: the window's last frame goes there
     std::string scene;       // a scene file opened instead of scene 0
@@ -42,6 +45,9 @@ struct Options {
     ScriptHelp scriptHelp = ScriptHelp::None;
     bool version = false;
 };
+
+// The script `--demo` plays without --script: the walkthrough of every level.
+inline constexpr const char* kDemoScript = "scripts/walkthrough.play";
 
 // nullopt with `error` set when an argument is unknown or a value is bad.
 std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, std::string& error);

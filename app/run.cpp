@@ -177,12 +177,25 @@ int RunScript(const Options& options, const std::string& dataDir,
         return MakeGameApp(options, std::make_unique<vk::HeadlessPlatform>(), true, dataDir,
                            scenes);
     };
+    // A demo keeps each frame to its moment on the wall clock, as the game
+    // would run on a phone; the virtual clock, and so every result, is the same.
+    const double step = 1.0 / options.fps;
+    auto start = std::chrono::steady_clock::now();
+    int64_t frames = 0;
+    auto pace = [&, demo = options.demo] {
+        if (!demo) return;
+        ++frames;
+        std::this_thread::sleep_until(
+            start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                        std::chrono::duration<double>(step * static_cast<double>(frames))));
+    };
     if (window) {
         // The player's hands stay off the game while a script plays it.
-        runner.afterFrame = [window](vk::App& app) {
+        runner.afterFrame = [window, &pace](vk::App& app) {
             window->PumpEvents(app, false);
             window->Draw(app);
             window->Present();
+            pace();
         };
         runner.screenshot = [window](vk::App& app, const std::string& path, std::string& error) {
             window->Draw(app);
@@ -190,6 +203,8 @@ int RunScript(const Options& options, const std::string& dataDir,
             window->Present();
             return saved;
         };
+    } else if (options.demo) {
+        runner.afterFrame = [&pace](vk::App&) { pace(); };
     }
     runner.countEvents = [](const std::string& id) {
         sdk::Services* services = sdk::Services::GetCurrent();
@@ -198,6 +213,10 @@ int RunScript(const Options& options, const std::string& dataDir,
                    : 0;
     };
     runner.stop = [] { return stopSignal != 0; };
+    if (options.demo)
+        vk::Log::Info("app", "demo: " + options.script + " at the real pace" +
+                                 (window ? ", in the window" : ", headless"));
+    start = std::chrono::steady_clock::now();
     return script::RunScriptFile(options.script, runner);
 }
 
@@ -240,7 +259,9 @@ int Run(const Options& options) {
     if (!options.scene.empty())
         scenes[0] = vk::MakeSceneEntry("Scene", options.scene, list->prefabDir);
     CatchStopSignals();
-    const bool scripted = !options.script.empty();
+    Options played = options;
+    if (played.demo && played.script.empty()) played.script = assets + "/" + kDemoScript;
+    const bool scripted = !played.script.empty();
     std::string dataDir = options.dataDir;
     // Without --data-dir a script plays on a fresh folder of its own: a script
     // never touches the player's saved progress.
@@ -263,7 +284,7 @@ int Run(const Options& options) {
         return 2;
     }
     if (scripted) {
-        const int status = RunScript(options, dataDir, scenes, window.get());
+        const int status = RunScript(played, dataDir, scenes, window.get());
         window.reset();
         scratch.Remove();
         // A script stopped by a signal ends as one, so that a shell running it

@@ -19,6 +19,9 @@
 #include "app/window.h"
 #include "engine/core/log.h"
 #include "engine/engine_types.h"
+#include "engine/nav/nav_bake.h"
+#include "engine/platform/app.h"
+#include "engine/platform/platform.h"
 #include "engine/scene/build_list.h"
 #include "game/game.h"
 
@@ -145,6 +148,58 @@ void BM_WindowFrameWorldDemo(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowFrameWorldDemo)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
+// One frame of the gameplay scene (scene 4) at a level drawn at 1280 x 720,
+// two seconds into the level: the world, the player's HUD and the gameplay
+// HUD, the touch controls, the minimap's second view.
+void BM_WindowFrameGameplay(benchmark::State& state) {
+    vk::Log::SetEcho(false);
+    vk::RegisterEngineTypes();
+    game::RegisterTypes();
+    std::string error;
+    std::unique_ptr<app::GameWindow> window = app::GameWindow::Open(VESSIK_ASSET_DIR, error);
+    if (!window) {
+        state.SkipWithError(
+            ("no window: " + error + " (bench/window.sh gives it a display)").c_str());
+        return;
+    }
+    vk::SetNavMeshAssetDir(VESSIK_ASSET_DIR "/navmesh");
+    std::vector<vk::SceneError> errors;
+    auto list = vk::ReadBuildList(VESSIK_ASSET_DIR "/scenes/build-list.json", errors);
+    const fs::path data =
+        fs::temp_directory_path() / ("vessik-bench-gameplay-" + std::to_string(getpid()));
+    fs::remove_all(data);
+    vk::AppOptions options;
+    options.dataDir = data.string();
+    vk::App game(options, std::make_unique<vk::HeadlessPlatform>(), vk::MakeSceneEntries(*list));
+    app::InstallServices(game);
+    const int level = static_cast<int>(state.range(0));
+    if (!game.Launch(&error, [level](vk::App& a) { a.GetPrefs().SetInt("CurrentLevel", level); }) ||
+        !game.GetWorld().LoadSceneNow(4, &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    for (int n = 0; n < 120; ++n) game.Frame();
+    for (auto _ : state) {
+        game.Frame();
+        window->Draw(game);
+        window->Present();
+        window->GetRenderer().Finish();
+    }
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.SetLabel(window->GetRenderer().GetName());
+    game.Kill();
+    vk::SetNavMeshAssetDir("");
+    fs::remove_all(data);
+}
+BENCHMARK(BM_WindowFrameGameplay)
+    ->Arg(0)
+    ->Arg(6)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3);
+
 // Starts `vessik args`; the time until its line `until` on stderr (or its
 // end), and its peak resident memory once it ended.
 struct Launch {
@@ -226,17 +281,26 @@ BENCHMARK(BM_WindowColdStartToFirstFrame)
     ->UseManualTime()
     ->Iterations(20);
 
-// Peak memory of the windowed game playing for 3 s: the first scene, and the 1,000-box one.
+// Peak memory of the windowed game playing for 3 s: the first scene, the
+// 1,000-box one, and the gameplay scene at level 6 (a script on it, drawn).
 void BM_WindowPeakMemory(benchmark::State& state) {
     if (!HasDisplay(state)) return;
     const fs::path data =
         fs::temp_directory_path() / ("vessik-bench-memory-" + std::to_string(getpid()));
     const fs::path scene = WriteBoxScene();
+    const fs::path script =
+        fs::temp_directory_path() / ("vessik-bench-memory-" + std::to_string(getpid()) + ".play");
+    std::ofstream(script) << "pref set \"CurrentLevel\" 6\nwait 3\n";
     std::vector<std::string> args{"--data-dir", data.string(), "--seconds", "3"};
     if (state.range(0) == 1) args.insert(args.end(), {"--scene", scene.string()});
+    if (state.range(0) == 2)
+        args = {"--data-dir", data.string(),
+                "--scene",    std::string(VESSIK_ASSET_DIR) + "/scenes/4-gameplay.json",
+                "--script",   script.string()};
+    const std::string until = state.range(0) == 2 ? "passed" : "quit after";
     double peak = 0;
     for (auto _ : state) {
-        Launch run = RunGame(args, "quit after");
+        Launch run = RunGame(args, until);
         if (run.status != 0) {
             state.SkipWithError("the game did not quit cleanly");
             break;
@@ -244,10 +308,13 @@ void BM_WindowPeakMemory(benchmark::State& state) {
         peak = std::max(peak, run.peakMegabytes);
     }
     state.counters["peak_MB"] = peak;
-    state.SetLabel(state.range(0) == 1 ? "1,000 boxes with UI" : "the first scene");
+    state.SetLabel(state.range(0) == 2   ? "the gameplay scene, level 6"
+                   : state.range(0) == 1 ? "1,000 boxes with UI"
+                                         : "the first scene");
     fs::remove(scene);
+    fs::remove(script);
     fs::remove_all(data);
 }
-BENCHMARK(BM_WindowPeakMemory)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_WindowPeakMemory)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace

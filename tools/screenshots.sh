@@ -24,6 +24,7 @@ tour() {
 tour 1280x720 "$work/wide"
 tour 800x600 "$work/square"
 mkdir -p docs/screenshots/4x3
-rm -f docs/screenshots/*.png docs/screenshots/4x3/*.png
+# Only the tour's own numbered pictures: the world's and the gameplay's have tools of their own.
+rm -f docs/screenshots/[0-9][0-9]-*.png docs/screenshots/4x3/[0-9][0-9]-*.png
 cp "$work/wide/docs/screenshots/"*.png docs/screenshots/
 cp "$work/square/docs/screenshots/"*.png docs/screenshots/4x3/

@@ -9,6 +9,7 @@
 #include "engine/render/animation_pose.h"
 #include "engine/render/light.h"
 #include "engine/render/particle_renderer.h"
+#include "engine/ui/ui_particles.h"
 
 namespace vk {
 namespace {
@@ -45,6 +46,8 @@ struct Gatherer {
                 out.lights.push_back(
                     {direction, {light->color.r * k, light->color.g * k, light->color.b * k, 1}});
             } else if (const auto* particles = dynamic_cast<const ParticleSystem*>(c.get())) {
+                // An effect drawn by the UI is not in the world.
+                if (object.GetComponent<UiParticles>()) continue;
                 const ParticleRenderer* look = object.GetComponent<ParticleRenderer>();
                 const ParticleRenderer defaults;
                 if (!look || !look->IsEnabled()) look = &defaults;

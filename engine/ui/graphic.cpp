@@ -1,5 +1,7 @@
 #include "engine/ui/graphic.h"
 
+#include "engine/ui/ui_particles.h"
+
 namespace vk {
 
 void Graphic::Reflect(TypeBuilder<Graphic>& t) {
@@ -7,7 +9,7 @@ void Graphic::Reflect(TypeBuilder<Graphic>& t) {
 }
 
 void Image::Reflect(TypeBuilder<Image>& t) {
-    t.Base<Graphic>().Field("sprite", &Image::sprite);
+    t.Base<Graphic>().Field("sprite", &Image::sprite).Field("shape", &Image::shape);
 }
 
 void Text::Reflect(TypeBuilder<Text>& t) {
@@ -16,6 +18,10 @@ void Text::Reflect(TypeBuilder<Text>& t) {
         .Field("fontSize", &Text::fontSize)
         .Field("alignment", &Text::alignment)
         .Field("wrap", &Text::wrap);
+}
+
+void UiParticles::Reflect(TypeBuilder<UiParticles>& t) {
+    t.Base<Graphic>().Field("size", &UiParticles::size).Field("fallSpeed", &UiParticles::fallSpeed);
 }
 
 }  // namespace vk

@@ -17,10 +17,21 @@ public:
     static void Reflect(TypeBuilder<Graphic>& t);
 };
 
-// A panel or a picture. Without a sprite it is a plain rectangle of its colour.
+// The outline of a plain panel. Hit tests take the whole rect whatever the
+// shape, as a thumb a little off a round button still presses it.
+enum class ImageShape : uint8_t {
+    Rectangle,
+    Rounded,  // corners rounded by a quarter of the shorter side, at most 28 reference units
+    Circle,   // the largest circle that fits the rect, at its centre
+    Ring,     // that circle's outline, an eighth of the shorter side thick
+};
+
+// A panel or a picture. Without a sprite it is a plain panel of its colour
+// and shape; a sprite (its alpha kept) is tinted by the colour.
 class Image : public Graphic {
 public:
     std::string sprite;  // a picture in assets/images, by name; empty: a plain panel
+    ImageShape shape = ImageShape::Rectangle;
 
     static void Reflect(TypeBuilder<Image>& t);
 };

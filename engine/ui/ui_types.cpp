@@ -7,6 +7,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/pointer_target.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_particles.h"
 
 namespace vk {
 
@@ -21,6 +22,8 @@ void RegisterUiTypes() {
                                       {"LowerLeft", 6},
                                       {"LowerCenter", 7},
                                       {"LowerRight", 8}});
+    r.Enum<ImageShape>("ImageShape",
+                       {{"Rectangle", 0}, {"Rounded", 1}, {"Circle", 2}, {"Ring", 3}});
     r.Enum<ScreenMatchMode>("ScreenMatchMode",
                             {{"MatchWidthOrHeight", 0}, {"Expand", 1}, {"Shrink", 2}});
     r.Record<ButtonColors>("ButtonColors")
@@ -33,6 +36,7 @@ void RegisterUiTypes() {
     r.Register<Graphic>("Graphic");
     r.Register<Image>("Image");
     r.Register<Text>("Text");
+    r.Register<UiParticles>("UiParticles");
     r.Register<PointerTarget>("PointerTarget");
     r.Register<Button>("Button");
     r.Register<BackAction>("BackAction");

@@ -63,6 +63,19 @@ void Minimap::Awake() {
     Follow();
 }
 
+void Minimap::OnEnable() {
+    Layout();
+}
+
+void Minimap::OnDisable() {
+    if (Button* button = toggleButton.Get())
+        if (RectTransform* layout = button->GetGameObject().GetComponent<RectTransform>()) {
+            layout->anchorMin = layout->anchorMax = {1, 1};
+            layout->anchoredPosition = {};
+            layout->sizeDelta = {};
+        }
+}
+
 void Minimap::LateUpdate() {
     Layout();
     Follow();

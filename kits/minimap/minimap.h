@@ -38,14 +38,18 @@ public:
     bool followHeading = false;  // turn the map with the target's heading (else north is up)
     float height = 40;           // the camera's height above the target, metres
     float smallSize = 0.25f;     // the corner square's side, a fraction of the screen's height
-    float topInset = 0.1f;       // the corner square's top below the screen's top, same unit
-    float margin = 0.02f;        // the corner square's distance from the right edge, same unit
+    float topInset = 0.16f;      // the corner square's top below the screen's top, same unit
+    float margin = 0.025f;       // the corner square's distance from the right edge, same unit
     Vec2 zoom{12, 30};           // orthographic size (half the view's height, metres): small, full
     ObjectRef marker;            // placed on the target, turned as it
     // On a screen-covering canvas, straight under it: its anchors are set to
     // cover the corner square, or to a close button in the full map's corner.
+    // While the map is off (its object or this component) the button has no
+    // size: nothing to see or touch where no map shows.
     Ref<Button> toggleButton;
-    float closeSize = 0.1f;  // the full map's close button, a fraction of the screen's height
+    // The full map's close button, a fraction of the screen's height: a thumb's
+    // 48 dp on a landscape phone 360 dp tall.
+    float closeSize = 0.14f;
 
     static void Reflect(TypeBuilder<Minimap>& t);
 
@@ -61,6 +65,8 @@ public:
     Rect GetButtonRect(Vec2 screen) const;
 
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void LateUpdate() override;
 
 private:

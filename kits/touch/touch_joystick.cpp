@@ -5,6 +5,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/ui_system.h"
 #include "kits/touch/touch_controls.h"
 
@@ -35,6 +36,10 @@ Vec2 TouchJoystick::Shape(Vec2 d, float deadZone) {
 
 void TouchJoystick::Start() {
     if (RectTransform* b = base.Get()) restPosition_ = b->anchoredPosition;
+    // A stick is round: square plain panels for the base and the knob are drawn as circles.
+    for (RectTransform* part : {base.Get(), knob.Get()})
+        if (Image* image = part ? part->GetGameObject().GetComponent<Image>() : nullptr)
+            if (image->shape == ImageShape::Rectangle) image->shape = ImageShape::Circle;
     started_ = true;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/render/animation_pose.h"
 #include "engine/render/light.h"
 #include "engine/render/particle_renderer.h"
+#include "engine/ui/ui_particles.h"
 #include "tests/support/world_context.h"
 
 namespace {
@@ -208,6 +209,10 @@ TEST_F(SceneView, LightsParticlesAndTheScenesSettings) {
     look.size = 0.5f;
     vk::GameObject& plain = Object("Plain glow");
     Add<vk::ParticleSystem>(plain).emissionRate = 30;
+    // A win's confetti is the UI's to draw, not the world's.
+    vk::GameObject& confetti = Object("Confetti");
+    Add<vk::ParticleSystem>(confetti).emissionRate = 30;
+    Add<vk::UiParticles>(confetti);
 
     auto& settings = Add<vk::RenderSettings>(Object("Settings"));
     settings.fog = true;

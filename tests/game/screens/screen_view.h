@@ -65,7 +65,8 @@ inline std::vector<Seen> VisibleContent(vk::UiSystem& ui, vk::Vec2 screen) {
         const vk::Button* button = object.GetComponent<vk::Button>();
         const bool isContent = (text && !text->text.empty() && item.color.a > 0) ||
                                (button && button->GetTargetGraphic() == item.graphic);
-        if (!isContent) continue;
+        // A button laid out to no size (a map's, while the map is off) shows nothing.
+        if (!isContent || (button && (item.rect.width <= 0 || item.rect.height <= 0))) continue;
         bool covered = false;
         for (size_t m = n + 1; m < items.size() && !covered; ++m)
             covered = dynamic_cast<const vk::Image*>(items[m].graphic) &&

@@ -82,16 +82,16 @@ TEST_F(MinimapTest, TheViewAndItsButtonFollowTheScreenInBothStates) {
         vk::Rect button;  // likewise
     };
     const Case cases[] = {
-        // Landscape 1280x720: a 180 px square 72 px down, 14.4 px in from the right.
-        {{1280, 720}, false, {1085.6f, 72, 180, 180}, {1085.6f, 72, 180, 180}},
-        // Full screen: the whole screen, the close button 72 px square in the corner.
-        {{1280, 720}, true, {0, 0, 1280, 720}, {1193.6f, 72, 72, 72}},
+        // Landscape 1280x720: a 180 px square 115.2 px down, 18 px in from the right.
+        {{1280, 720}, false, {1082, 115.2f, 180, 180}, {1082, 115.2f, 180, 180}},
+        // Full screen: the whole screen, the close button 100.8 px square in the corner.
+        {{1280, 720}, true, {0, 0, 1280, 720}, {1161.2f, 115.2f, 100.8f, 100.8f}},
         // Portrait: a quarter of the height is 320, still a square.
-        {{720, 1280}, false, {374.4f, 128, 320, 320}, {374.4f, 128, 320, 320}},
+        {{720, 1280}, false, {368, 204.8f, 320, 320}, {368, 204.8f, 320, 320}},
         // A wide phone: the square scales with the height, not the width.
-        {{2400, 1080}, false, {2108.4f, 108, 270, 270}, {2108.4f, 108, 270, 270}},
+        {{2400, 1080}, false, {2103, 172.8f, 270, 270}, {2103, 172.8f, 270, 270}},
         // Back to the first screen, full: nothing kept from the others.
-        {{1280, 720}, true, {0, 0, 1280, 720}, {1193.6f, 72, 72, 72}},
+        {{1280, 720}, true, {0, 0, 1280, 720}, {1161.2f, 115.2f, 100.8f, 100.8f}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.screen.x) + "x" + std::to_string(c.screen.y) +
@@ -115,7 +115,7 @@ TEST_F(MinimapTest, TappingTheMapFlipsItAndTheHookHearsTheResizedState) {
     Frames(1);
     Tap({600, 400});
     EXPECT_TRUE(map->IsFullScreen());
-    Tap({1230, 108});
+    Tap({1210, 165});
     EXPECT_FALSE(map->IsFullScreen());
     ASSERT_EQ(heard.size(), 2u);
     EXPECT_TRUE(heard[0].fullScreen);
@@ -125,6 +125,22 @@ TEST_F(MinimapTest, TappingTheMapFlipsItAndTheHookHearsTheResizedState) {
     // Asking for the state it is in is no flip.
     map->SetFullScreen(false);
     EXPECT_EQ(heard.size(), 2u);
+}
+
+TEST_F(MinimapTest, WhileTheMapIsOffItsButtonTakesNoTouch) {
+    // The game hides the map (dropped, a level won) and leaves its button on.
+    map->GetGameObject().SetActive(false);
+    Frames(1);
+    std::optional<vk::Rect> onScreen = Ui().GetScreenRect(*button);
+    ASSERT_TRUE(onScreen);
+    EXPECT_FLOAT_EQ(onScreen->width * onScreen->height, 0);
+    Tap({1175, 160});
+    EXPECT_TRUE(heard.empty());
+    // Back on, the button lies over the map square again at once.
+    map->GetGameObject().SetActive(true);
+    ExpectRect(*Ui().GetScreenRect(*button), {1082, 115.2f, 180, 180});
+    Tap({1175, 160});
+    EXPECT_TRUE(map->IsFullScreen());
 }
 
 TEST_F(MinimapTest, TheCameraAndTheMarkerFollowTheTarget) {

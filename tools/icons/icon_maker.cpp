@@ -109,6 +109,13 @@ std::vector<Icon> MakeIcons() {
         d = Union(d, Polygon(p, {{0.39f, 0.16f}, {0.61f, 0.26f}, {0.61f, 0.84f}, {0.39f, 0.74f}}));
         return Union(d, Polygon(p, {{0.65f, 0.26f}, {0.9f, 0.16f}, {0.9f, 0.74f}, {0.65f, 0.84f}}));
     }));
+    // A satchel: a body with a flap and a handle, the inventory.
+    icons.push_back(Draw("bag", [](P p) {
+        float d = Box(p, {0.5f, 0.6f}, {0.34f, 0.26f}, 0.08f);
+        d = Cut(d, Segment(p, {0.2f, 0.5f}, {0.8f, 0.5f}, 0.025f));
+        d = Union(d, Box(p, {0.5f, 0.53f}, {0.07f, 0.06f}, 0.02f));
+        return Union(d, Outline(Box(p, {0.5f, 0.27f}, {0.16f, 0.12f}, 0.08f), 0.04f));
+    }));
     // An eye: look at the map.
     icons.push_back(Draw("use", [](P p) {
         const float almond =

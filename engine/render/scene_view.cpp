@@ -84,6 +84,17 @@ SceneView BuildSceneView(const World& world, Vec2 screen) {
         view.cullingMask = camera->cullingMask;
         out.cameras.push_back(view);
     }
+    // A camera that fills the whole screen with its own colour hides every
+    // camera drawn before it (a cutscene's over the player's): those are not drawn.
+    for (size_t n = out.cameras.size(); n-- > 0;) {
+        const CameraView& c = out.cameras[n];
+        if (c.clearFlags == CameraClearFlags::SolidColor && c.viewport.x <= 0 &&
+            c.viewport.y <= 0 && c.viewport.x + c.viewport.width >= screen.x &&
+            c.viewport.y + c.viewport.height >= screen.y) {
+            out.cameras.erase(out.cameras.begin(), out.cameras.begin() + static_cast<long>(n));
+            break;
+        }
+    }
 
     const RenderSettings defaults;
     const RenderSettings& s = g.settings ? *g.settings : defaults;

@@ -59,6 +59,38 @@ TEST_F(SceneView, CamerasDrawByDepthIntoTheirScreenRects) {
     EXPECT_FLOAT_EQ(corner.height, 180);
 }
 
+// A camera that paints the whole screen hides those drawn before it (a
+// cutscene's over the player's and the minimap's); one that keeps the colour
+// below, or covers a part, hides nothing.
+TEST_F(SceneView, AFullScreenCameraHidesTheCamerasBeneathIt) {
+    struct Case {
+        const char* what;
+        vk::CameraClearFlags cutsceneClear;
+        float cutsceneWidth;  // of the screen
+        size_t drawn;
+    };
+    const Case cases[] = {
+        {"the cutscene paints the screen", vk::CameraClearFlags::SolidColor, 1, 1},
+        {"it keeps the colour below", vk::CameraClearFlags::Depth, 1, 3},
+        {"it paints half the screen", vk::CameraClearFlags::SolidColor, 0.5f, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        vktest::WorldContext local;
+        Add<vk::Camera>(local.world.CreateObject("Main"));
+        auto& minimap = Add<vk::Camera>(local.world.CreateObject("Minimap"));
+        minimap.depth = 1;
+        minimap.rect = {0.75f, 0.75f, 0.25f, 0.25f};
+        auto& cutscene = Add<vk::Camera>(local.world.CreateObject("Cutscene"));
+        cutscene.depth = 2;
+        cutscene.clearFlags = c.cutsceneClear;
+        cutscene.rect = {0, 0, c.cutsceneWidth, 1};
+        const vk::SceneView view = vk::BuildSceneView(local.world, kScreen);
+        ASSERT_EQ(view.cameras.size(), c.drawn);
+        EXPECT_EQ(view.cameras.back().clearFlags, c.cutsceneClear) << "the cutscene's is last";
+    }
+}
+
 TEST_F(SceneView, ProjectionsPutWhatIsAheadOnTheScreen) {
     // x / z over tan(30 degrees) times 16:9 in perspective; x over 5 times 16:9 orthographic.
     struct Case {

@@ -48,7 +48,8 @@ protected:
     // The map camera's view as the renderer gets it.
     vk::CameraView GetMapView() {
         vk::SceneView view = BuildSceneView(world, Ui().GetScreenSize());
-        EXPECT_EQ(view.cameras.size(), 2u);
+        // Full screen, the map paints over the main view, which is then not drawn.
+        EXPECT_EQ(view.cameras.size(), map->IsFullScreen() ? 1u : 2u);
         return view.cameras.back();
     }
     void Tap(vk::Vec2 at) {

@@ -70,81 +70,74 @@ fs::path WriteBoxScene() {
     return path;
 }
 
-void BM_WindowFrame1000BoxesWithUi(benchmark::State& state) {
+// A window for a window benchmark, or the benchmark skipped with the reason.
+std::unique_ptr<app::GameWindow> OpenBenchWindow(benchmark::State& state) {
     vk::Log::SetEcho(false);
     vk::RegisterEngineTypes();
     game::RegisterTypes();
     std::string error;
     std::unique_ptr<app::GameWindow> window = app::GameWindow::Open(VESSIK_ASSET_DIR, error);
-    if (!window) {
+    if (!window)
         state.SkipWithError(
             ("no window: " + error + " (bench/window.sh gives it a display)").c_str());
-        return;
+    return window;
+}
+
+// A data folder of the benchmark's own, fresh and removed at the end.
+struct BenchData {
+    explicit BenchData(const std::string& tag)
+        : path(fs::temp_directory_path() /
+               ("vessik-bench-" + tag + "-" + std::to_string(getpid()))) {
+        fs::remove_all(path);
     }
-    const fs::path scene = WriteBoxScene();
-    const fs::path data =
-        fs::temp_directory_path() / ("vessik-bench-window-" + std::to_string(getpid()));
+    ~BenchData() { fs::remove_all(path); }
+    fs::path path;
+};
+
+// The timed loop of every window benchmark: the game's frame, its drawing and
+// the swap, waiting each time for the software renderer, which draws on its
+// own threads, to finish the frame.
+void TimeFrames(benchmark::State& state, app::GameWindow& window, vk::App& game) {
+    for (auto _ : state) {
+        game.Frame();
+        window.Draw(game);
+        window.Present();
+        window.GetRenderer().Finish();
+    }
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.SetLabel(window.GetRenderer().GetName());
+    game.Kill();
+}
+
+// One scene file played alone in the window.
+void TimeSceneFile(benchmark::State& state, const std::string& name, const std::string& file) {
+    std::unique_ptr<app::GameWindow> window = OpenBenchWindow(state);
+    if (!window) return;
+    const BenchData data(name);
     vk::AppOptions options;
-    options.dataDir = data.string();
-    vk::App game(
-        options, std::make_unique<vk::HeadlessPlatform>(),
-        {vk::MakeSceneEntry("Boxes", scene.string(), std::string(VESSIK_ASSET_DIR) + "/prefabs")});
+    options.dataDir = data.path.string();
+    vk::App game(options, std::make_unique<vk::HeadlessPlatform>(),
+                 {vk::MakeSceneEntry(name, file, std::string(VESSIK_ASSET_DIR) + "/prefabs")});
+    std::string error;
     if (!game.Launch(&error)) {
         state.SkipWithError(error.c_str());
         return;
     }
-    for (auto _ : state) {
-        game.Frame();
-        window->Draw(game);
-        window->Present();
-        // The software renderer works on its own threads: wait for the frame.
-        window->GetRenderer().Finish();
-    }
-    state.counters["fps"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.SetLabel(window->GetRenderer().GetName());
-    game.Kill();
+    TimeFrames(state, *window, game);
+}
+
+void BM_WindowFrame1000BoxesWithUi(benchmark::State& state) {
+    const fs::path scene = WriteBoxScene();
+    TimeSceneFile(state, "Boxes", scene.string());
     fs::remove(scene);
-    fs::remove_all(data);
 }
 BENCHMARK(BM_WindowFrame1000BoxesWithUi)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 // One frame of the gameplay world's demo (the world, the player with its HUD,
 // the touch controls) drawn at 1280 x 720, from the house's door.
 void BM_WindowFrameWorldDemo(benchmark::State& state) {
-    vk::Log::SetEcho(false);
-    vk::RegisterEngineTypes();
-    game::RegisterTypes();
-    std::string error;
-    std::unique_ptr<app::GameWindow> window = app::GameWindow::Open(VESSIK_ASSET_DIR, error);
-    if (!window) {
-        state.SkipWithError(
-            ("no window: " + error + " (bench/window.sh gives it a display)").c_str());
-        return;
-    }
-    const fs::path data =
-        fs::temp_directory_path() / ("vessik-bench-world-" + std::to_string(getpid()));
-    vk::AppOptions options;
-    options.dataDir = data.string();
-    vk::App game(
-        options, std::make_unique<vk::HeadlessPlatform>(),
-        {vk::MakeSceneEntry("World", std::string(VESSIK_ASSET_DIR) + "/demo/world-demo.json",
-                            std::string(VESSIK_ASSET_DIR) + "/prefabs")});
-    if (!game.Launch(&error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    for (auto _ : state) {
-        game.Frame();
-        window->Draw(game);
-        window->Present();
-        window->GetRenderer().Finish();
-    }
-    state.counters["fps"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.SetLabel(window->GetRenderer().GetName());
-    game.Kill();
-    fs::remove_all(data);
+    TimeSceneFile(state, "World", std::string(VESSIK_ASSET_DIR) + "/demo/world-demo.json");
 }
 BENCHMARK(BM_WindowFrameWorldDemo)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
@@ -152,45 +145,26 @@ BENCHMARK(BM_WindowFrameWorldDemo)->Unit(benchmark::kMillisecond)->UseRealTime()
 // two seconds into the level: the world, the player's HUD and the gameplay
 // HUD, the touch controls, the minimap's second view.
 void BM_WindowFrameGameplay(benchmark::State& state) {
-    vk::Log::SetEcho(false);
-    vk::RegisterEngineTypes();
-    game::RegisterTypes();
-    std::string error;
-    std::unique_ptr<app::GameWindow> window = app::GameWindow::Open(VESSIK_ASSET_DIR, error);
-    if (!window) {
-        state.SkipWithError(
-            ("no window: " + error + " (bench/window.sh gives it a display)").c_str());
-        return;
-    }
+    std::unique_ptr<app::GameWindow> window = OpenBenchWindow(state);
+    if (!window) return;
     vk::SetNavMeshAssetDir(VESSIK_ASSET_DIR "/navmesh");
     std::vector<vk::SceneError> errors;
     auto list = vk::ReadBuildList(VESSIK_ASSET_DIR "/scenes/build-list.json", errors);
-    const fs::path data =
-        fs::temp_directory_path() / ("vessik-bench-gameplay-" + std::to_string(getpid()));
-    fs::remove_all(data);
+    const BenchData data("gameplay");
     vk::AppOptions options;
-    options.dataDir = data.string();
+    options.dataDir = data.path.string();
     vk::App game(options, std::make_unique<vk::HeadlessPlatform>(), vk::MakeSceneEntries(*list));
     app::InstallServices(game);
     const int level = static_cast<int>(state.range(0));
+    std::string error;
     if (!game.Launch(&error, [level](vk::App& a) { a.GetPrefs().SetInt("CurrentLevel", level); }) ||
         !game.GetWorld().LoadSceneNow(4, &error)) {
         state.SkipWithError(error.c_str());
         return;
     }
     for (int n = 0; n < 120; ++n) game.Frame();
-    for (auto _ : state) {
-        game.Frame();
-        window->Draw(game);
-        window->Present();
-        window->GetRenderer().Finish();
-    }
-    state.counters["fps"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.SetLabel(window->GetRenderer().GetName());
-    game.Kill();
+    TimeFrames(state, *window, game);
     vk::SetNavMeshAssetDir("");
-    fs::remove_all(data);
 }
 BENCHMARK(BM_WindowFrameGameplay)
     ->Arg(0)

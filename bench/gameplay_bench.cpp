@@ -6,77 +6,16 @@
 // past the level's start. Medians of five runs.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <memory>
-#include <string>
-
-#include "app/services.h"
-#include "engine/audio/audio.h"
-#include "engine/core/log.h"
-#include "engine/core/world.h"
-#include "engine/engine_types.h"
-#include "engine/nav/nav_bake.h"
+#include "bench/shipped_game.h"
 #include "engine/nav/nav_system.h"
-#include "engine/platform/app.h"
-#include "engine/platform/platform.h"
-#include "engine/scene/build_list.h"
-#include "game/game.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-constexpr int kGameplayScene = 4;
-
-// A headless game on a fresh data folder at `level`, on the splash screen.
-struct Game {
-    explicit Game(int level)
-        : dir(fs::temp_directory_path() / ("vessik-bench-gameplay-" + std::to_string(::getpid()))) {
-        vk::Log::SetEcho(false);
-        vk::RegisterEngineTypes();
-        game::RegisterTypes();
-        vk::Audio::SetAssetDir(VESSIK_ASSET_DIR);
-        vk::SetNavMeshAssetDir(VESSIK_ASSET_DIR "/navmesh");
-        std::vector<vk::SceneError> errors;
-        auto list = vk::ReadBuildList(VESSIK_ASSET_DIR "/scenes/build-list.json", errors);
-        if (!list || !errors.empty()) {
-            error = "the build list does not read";
-            return;
-        }
-        fs::remove_all(dir);
-        vk::AppOptions options;
-        options.dataDir = (dir / "data").string();
-        app = std::make_unique<vk::App>(options, std::make_unique<vk::HeadlessPlatform>(),
-                                        vk::MakeSceneEntries(*list));
-        app::InstallServices(*app);
-        if (!app->Launch(&error,
-                         [level](vk::App& a) { a.GetPrefs().SetInt("CurrentLevel", level); }))
-            app.reset();
-    }
-    ~Game() {
-        if (app) app->Kill();
-        app.reset();
-        vk::SetNavMeshAssetDir("");
-        fs::remove_all(dir);
-    }
-    Game(const Game&) = delete;
-    Game& operator=(const Game&) = delete;
-
-    bool LoadGameplay() {
-        if (!app || !app->GetWorld().LoadSceneNow(kGameplayScene, &error)) return false;
-        app->Frame();
-        return true;
-    }
-
-    fs::path dir;
-    std::string error;
-    std::unique_ptr<vk::App> app;
-};
+using Game = vkbench::ShippedGame;
 
 void BM_GameplaySceneLoad(benchmark::State& state) {
-    Game game(static_cast<int>(state.range(0)));
+    Game game("gameplay", static_cast<int>(state.range(0)));
     if (!game.app) {
         state.SkipWithError(game.error.c_str());
         return;
@@ -99,7 +38,7 @@ BENCHMARK(BM_GameplaySceneLoad)
 // Arg: the level. Two seconds of play first: the level's set-up, its
 // opening moves and cutscene start behind it.
 void BM_GameplayFrame(benchmark::State& state) {
-    Game game(static_cast<int>(state.range(0)));
+    Game game("gameplay", static_cast<int>(state.range(0)));
     if (!game.app || !game.LoadGameplay()) {
         state.SkipWithError(game.error.c_str());
         return;

@@ -17,6 +17,7 @@
 
 #include "app/services.h"
 #include "app/window.h"
+#include "bench/shipped_game.h"
 #include "engine/core/log.h"
 #include "engine/engine_types.h"
 #include "engine/nav/nav_bake.h"
@@ -107,7 +108,6 @@ void TimeFrames(benchmark::State& state, app::GameWindow& window, vk::App& game)
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.SetLabel(window.GetRenderer().GetName());
-    game.Kill();
 }
 
 // One scene file played alone in the window.
@@ -125,6 +125,7 @@ void TimeSceneFile(benchmark::State& state, const std::string& name, const std::
         return;
     }
     TimeFrames(state, *window, game);
+    game.Kill();
 }
 
 void BM_WindowFrame1000BoxesWithUi(benchmark::State& state) {
@@ -147,24 +148,13 @@ BENCHMARK(BM_WindowFrameWorldDemo)->Unit(benchmark::kMillisecond)->UseRealTime()
 void BM_WindowFrameGameplay(benchmark::State& state) {
     std::unique_ptr<app::GameWindow> window = OpenBenchWindow(state);
     if (!window) return;
-    vk::SetNavMeshAssetDir(VESSIK_ASSET_DIR "/navmesh");
-    std::vector<vk::SceneError> errors;
-    auto list = vk::ReadBuildList(VESSIK_ASSET_DIR "/scenes/build-list.json", errors);
-    const BenchData data("gameplay");
-    vk::AppOptions options;
-    options.dataDir = data.path.string();
-    vk::App game(options, std::make_unique<vk::HeadlessPlatform>(), vk::MakeSceneEntries(*list));
-    app::InstallServices(game);
-    const int level = static_cast<int>(state.range(0));
-    std::string error;
-    if (!game.Launch(&error, [level](vk::App& a) { a.GetPrefs().SetInt("CurrentLevel", level); }) ||
-        !game.GetWorld().LoadSceneNow(4, &error)) {
-        state.SkipWithError(error.c_str());
+    vkbench::ShippedGame game("gameplay", static_cast<int>(state.range(0)));
+    if (!game.LoadGameplay()) {
+        state.SkipWithError(game.error.c_str());
         return;
     }
-    for (int n = 0; n < 120; ++n) game.Frame();
-    TimeFrames(state, *window, game);
-    vk::SetNavMeshAssetDir("");
+    for (int n = 0; n < 120; ++n) game.app->Frame();
+    TimeFrames(state, *window, *game.app);
 }
 BENCHMARK(BM_WindowFrameGameplay)
     ->Arg(0)
